@@ -22,6 +22,10 @@ void registerTextBoxCommands(CommandTable&);
 void registerDecorationCommands(CommandTable&);
 void registerTextCommands(CommandTable&);
 void registerSoundCommands(CommandTable&);
+void registerObjectCommands(CommandTable&);
+void registerLocationCommands(CommandTable&);
+void registerMapCommands(CommandTable&);
+void registerInputCommands(CommandTable&);
 
 void CommandTable::add(std::string_view word, Handler handler) {
   ++generation_;
@@ -55,6 +59,10 @@ void registerAllCommands(CommandTable& table) {
   registerDecorationCommands(table);
   registerTextCommands(table);
   registerSoundCommands(table);
+  registerObjectCommands(table);
+  registerLocationCommands(table);
+  registerMapCommands(table);
+  registerInputCommands(table);
 }
 
 }  // namespace corvant

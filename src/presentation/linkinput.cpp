@@ -11,6 +11,7 @@
 #include "runtime/files.h"
 #include "runtime/runtime.h"
 #include "text/strings.h"
+#include "world/mappage.h"
 
 namespace corvant {
 
@@ -70,7 +71,7 @@ void toggleMapPage(Runtime& rt) {
     w->mapReturn = {w->Input->isVisibleTo(w), w->Abok1->height()};
     w->Input->hide();
     w->Abok1->setCurrentIndex(TForm1::PageMapa);
-    w->MapJog->update();
+    refreshMapView(rt);
     return;
   }
   w->Abok1->setCurrentIndex(viewportPageFor(rt.state.modelo));

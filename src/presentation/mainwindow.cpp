@@ -33,7 +33,9 @@
 #include "text/cp1252.h"
 #include "windows/forms.h"
 #include "windows/monitorwindow.h"
+#include "world/commandline.h"
 #include "world/keys.h"
+#include "world/mappage.h"
 
 namespace corvant {
 
@@ -41,6 +43,8 @@ TForm1::TForm1(Runtime& rt, const LaunchOptions& launch) : QWidget(nullptr, Qt::
   setObjectName(QStringLiteral("TForm1"));
   createComponents();
   new LinkInput(rt_, *this);
+  new CommandLineInput(rt_, *this);
+  new MapInput(rt_, *this);
   rt_.hooks = this;
   rt_.form1 = this;
   runCreationSteps(launch);
@@ -263,7 +267,7 @@ void TForm1::reloadTextSettings() {
 void TForm1::refreshAfterRun() {
   const std::string& model = rt_.state.modelo;
   if ((model == "0" || model == "1") && Input->isVisible()) Input->setFocus();
-  if (Abok1->currentIndex() == PageMapa) MapJog->update();
+  if (Abok1->currentIndex() == PageMapa) refreshMapView(rt_);
   // A run that added nothing to the page (a timer tick, say) leaves the
   // shown page as it is instead of closing it again.
   if (model == "2" && !rt_.state.pageBuffer.empty() && html::pageChangedSinceCompleted(rt_.state))

@@ -12,6 +12,8 @@
 #include "media/soundslots.h"
 #include "runtime/config.h"
 #include "runtime/textsettings.h"
+#include "world/inputstate.h"
+#include "world/mapstate.h"
 
 namespace corvant {
 
@@ -70,6 +72,10 @@ struct GameState {
   std::vector<std::string> objectList;
   std::vector<std::string> objectRecords;
   std::array<std::string, kDirectionCount> exits;
+  MapState map;
+  InputState input;
+  // The picture viewer's mode; empty while the viewer is not running.
+  std::string viewerMode;
 
   // Execution driver state; every run, nested or not, shares it.
   LineList lines;
