@@ -266,7 +266,8 @@ void TForm1::reloadTextSettings() {
 
 void TForm1::refreshAfterRun() {
   const std::string& model = rt_.state.modelo;
-  if ((model == "0" || model == "1") && Input->isVisible()) Input->setFocus();
+  // A prompt the run opened keeps the keyboard.
+  if ((model == "0" || model == "1") && Input->isVisible() && !InputReg->isVisible()) Input->setFocus();
   if (Abok1->currentIndex() == PageMapa) refreshMapView(rt_);
   // A run that added nothing to the page (a timer tick, say) leaves the
   // shown page as it is instead of closing it again.
@@ -348,6 +349,7 @@ void TForm1::startGame() {
     return;
   }
   RunTimer->stop();
+  hideInputBoxes(rt_);
   applyGameLoadLayout();
   clearAll();
   Abok0->setCurrentIndex(PageDefault);
@@ -367,7 +369,10 @@ void TForm1::startGame() {
 
 void TForm1::endApplication(int code) { rt_.host.requestQuit(code); }
 
-void TForm1::resetInputsForFreshRun() { Abok0->setCurrentIndex(PageDefault); }
+void TForm1::resetInputsForFreshRun() {
+  hideInputBoxes(rt_);
+  Abok0->setCurrentIndex(PageDefault);
+}
 
 void TForm1::setRunTimer(int intervalMs) {
   if (intervalMs <= 0) return RunTimer->stop();

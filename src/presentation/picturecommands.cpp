@@ -22,6 +22,7 @@
 #include "text/strings.h"
 #include "windows/backdrop.h"
 #include "windows/monitorwindow.h"
+#include "world/mappage.h"
 
 namespace corvant {
 namespace {
@@ -75,7 +76,9 @@ void displayPicture(Runtime& rt, const std::string& file) {
   } else if (where == "pan") {
     drawn = drawPictureFile(rt, file, x, y, width, height, Surface::Imp);
   } else {
+    mapPicture(rt, *rt.form1);
     drawn = drawPictureFile(rt, file, x, y, width, height, Surface::MapJog);
+    saveMapFile(rt);
   }
   trace += "," + std::to_string(width > 0 ? width : drawn.width()) + "," +
            std::to_string(height > 0 ? height : drawn.height());
@@ -141,7 +144,9 @@ void displayText(Runtime& rt) {
   else if (where == "fnc") target = TextBoxTarget::TelCmd;
   else if (where == "pan") target = TextBoxTarget::Imp;
   else if (where == "map") target = TextBoxTarget::MapJog;
+  if (where == "map" && w) mapPicture(rt, *w);
   if (target) drawTextBox(rt, {text, colour, style, "0", x, y, width, height, size}, *target);
+  if (where == "map" && w) saveMapFile(rt);
   trace += "," + std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(size) + "," + colour +
            "," + style;
   if (w) w->Msg->clear();

@@ -47,21 +47,20 @@ bool namesPicture(const std::string& name) {
 }
 
 void drawTransparent(QImage& target, const QImage& picture, const QRect& area) {
-  if (picture.isNull() || target.isNull() || area.isEmpty()) return;
-  const QImage src = area.size() == picture.size()
-                         ? picture.convertToFormat(QImage::Format_RGB32)
-                         : picture.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                               .convertToFormat(QImage::Format_RGB32);
-  const QRect clipped = area.intersected(target.rect());
-  ensureRgb32(target);
-  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(src.constScanLine(y - area.top()));
-    QRgb* to = reinterpret_cast<QRgb*>(target.scanLine(y));
-    for (int x = clipped.left(); x <= clipped.right(); ++x) {
-      const QRgb p = from[x - area.left()];
-      if ((p & 0xFFFFFF) != 0xFF00FF) to[x] = p | 0xFF000000u;
-    }
+  if (picture.isNull() || target.isNull() || area.isEmpty() || !area.intersects(target.rect())) return;
+  // Magenta is see-through, and so is whatever a picture's own alpha channel
+  // leaves out; half-transparent edges blend with what lies below.
+  QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < keyed.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+    for (int x = 0; x < keyed.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == 0xFF00FF) line[x] = 0;
   }
+  ensureRgb32(target);
+  // The painter stretches only the part that lands inside the target, so a
+  // huge area costs no more than the target itself.
+  QPainter painter(&target);
+  painter.drawImage(area, keyed);
 }
 
 void loadPicture(Runtime& rt, const std::string& name, Surface target) {

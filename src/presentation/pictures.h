@@ -32,7 +32,7 @@ void loadPicture(Runtime& rt, const std::string& name, Surface target);
 QSize drawPictureFile(Runtime& rt, const std::string& name, int x, int y, int width, int height, Surface target);
 
 // Draws `picture` onto `target` over `area`, stretched when the sizes
-// differ, leaving magenta pixels out.
+// differ, leaving magenta pixels and the picture's own transparent parts out.
 void drawTransparent(QImage& target, const QImage& picture, const QRect& area);
 
 }  // namespace corvant

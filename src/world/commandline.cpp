@@ -1,12 +1,377 @@
 #include "world/commandline.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QValidator>
+
+#include "engine/driver.h"
+#include "engine/guard.h"
+#include "engine/params.h"
+#include "engine/scripterror.h"
+#include "engine/scriptfiles.h"
+#include "presentation/clicksound.h"
+#include "presentation/linkinput.h"
 #include "presentation/mainwindow.h"
+#include "presentation/textmode.h"
 #include "runtime/runtime.h"
+#include "text/cp1252.h"
+#include "text/strings.h"
+#include "windows/monitorwindow.h"
 
 namespace corvant {
+namespace {
 
-CommandLineInput::CommandLineInput(Runtime& rt, TForm1& window) : QObject(&window), rt_(rt), window_(window) {}
+// The accented small letters a typed command may hold and their capitals;
+// "\xE8" and the other letters not listed stay as they are, because the
+// vocabularies games ship were written against exactly this table.
+constexpr struct {
+  char small, capital;
+} kAccented[] = {
+    {'\xE0', '\xC0'}, {'\xE1', '\xC1'}, {'\xE2', '\xC2'}, {'\xE3', '\xC3'}, {'\xE7', '\xC7'},
+    {'\xE9', '\xC9'}, {'\xEA', '\xCA'}, {'\xED', '\xCD'}, {'\xF3', '\xD3'}, {'\xF4', '\xD4'},
+    {'\xF5', '\xD5'}, {'\xFA', '\xDA'}, {'\xFC', '\xDC'}, {'\xF1', '\xD1'},
+};
 
-bool CommandLineInput::eventFilter(QObject* watched, QEvent* event) { return QObject::eventFilter(watched, event); }
+// Per character, so that the length never changes under the cursor ("\xDF"
+// has no single capital and stays).
+QString upperCaseEach(QString s) {
+  for (QChar& c : s) c = c.toUpper();
+  return s;
+}
+
+// The command line turns every typed letter into a capital, pasted text too.
+class UpperCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = upperCaseEach(input);
+    return Acceptable;
+  }
+};
+
+// Text a handler puts on the line (a stored command of F1) is left as it is:
+// normalising it is the lookup's business.
+void setLineText(QLineEdit* line, const QString& text) {
+  const QValidator* upper = line->validator();
+  line->setValidator(nullptr);
+  line->setText(text);
+  line->setValidator(upper);
+}
+
+std::string vocabularyFileName(const GameState& s) {
+  return s.vocabularyScript + (s.config.at(cfg::kScrambled) == "x" ? ".scx" : ".scp");
+}
+
+// The register's text for the box's lines. Lines are joined with " \xA7",
+// the marker the box splits on when it opens, so a register never takes a
+// line break: the saved register file holds one register per line.
+std::string boxValue(const QString& plain) {
+  QStringList lines = plain.split(QLatin1Char('\n'));
+  // A last line break does not start another line.
+  if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+  std::string value;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) value += " \xA7";
+    value += text::fromQString(lines[i]);
+  }
+  return value;
+}
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+std::string normaliseCommand(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+      continue;
+    }
+    for (const auto& a : kAccented) {
+      if (c == a.small) {
+        c = a.capital;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+CommandWords commandWords(const std::string& command) {
+  const size_t blank = command.find(' ');
+  if (blank == std::string::npos) return {command, {}};
+  const size_t next = command.find(' ', blank + 1);
+  return {command.substr(0, blank),
+          command.substr(blank + 1, next == std::string::npos ? std::string::npos : next - blank - 1)};
+}
+
+std::string commandSuggestions(const std::vector<std::string>& vocabulary, const CommandWords& words) {
+  std::string out;
+  int count = 0;
+  for (const std::string& line : vocabulary) {
+    const size_t bar = line.find('|');
+    // No "|" or "|" first: an empty word, nothing to offer.
+    if (bar == std::string::npos || bar == 0) continue;
+    const std::string_view word = std::string_view(line).substr(0, bar);
+    if (word[0] == '/') continue;  // hidden commands stay hidden
+    if (!text::contains(word, words.first)) continue;
+    if (!words.second.empty() && !text::contains(word, words.second)) continue;
+    out.append(word);
+    out += "\r\n";
+    if (++count == kMaxSuggestions) break;
+  }
+  return out;
+}
+
+std::vector<std::string> readVocabulary(const Runtime& rt) {
+  auto lines = loadScriptLines(rt.state, rt.state.vocabularyScript);
+  if (!lines) throw ScriptError("The command vocabulary " + vocabularyFileName(rt.state) + " does not exist");
+  return std::move(*lines);
+}
+
+std::string lookUpCommand(const Runtime& rt, const std::string& command) {
+  return vocabularyLookup(readVocabulary(rt), command).value_or(std::string());
+}
+
+std::string rememberCommand(Runtime& rt, const std::string& typed) {
+  InputState& in = rt.state.input;
+  in.lastCommand = normaliseCommand(text::trim(typed));
+  CommandWords words = commandWords(in.lastCommand);
+  in.firstWord = std::move(words.first);
+  in.secondWord = std::move(words.second);
+  return in.lastCommand;
+}
+
+void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyLine) {
+  GameState& s = rt.state;
+  TForm1* w = rt.form1;
+  // The text-mode page starts each answer empty, unless text scrolls up
+  // through it.
+  auto clearPage = [&] {
+    if (s.modelo == "0" && s.textEffect != "scrollup" && w) w->MsgMd0->clear();
+  };
+  if (typed.empty()) {
+    // Enter alone repeats the description of the place.
+    clearPage();
+    if (!s.posic.empty()) freshRun(rt, s.posic);
+    return;
+  }
+  const std::string command = rememberCommand(rt, typed);
+  const std::vector<std::string> vocabulary = readVocabulary(rt);
+  const std::string script = vocabularyLookup(vocabulary, command).value_or(std::string());
+  if (emptyLine) emptyLine();
+  if (s.modelo == "0") {
+    clearPage();
+    if (!script.empty()) return freshRun(rt, script);
+    const std::string suggestions = commandSuggestions(vocabulary, {s.input.firstWord, s.input.secondWord});
+    if (suggestions.empty()) return textModeOutput(rt, s.config.at(73));
+    return textModeOutput(rt, s.config.at(74) + "\r\n\r\n" + suggestions);
+  }
+  if (!script.empty()) return freshRun(rt, script);
+  if (s.modelo == "1") {
+    if (w) w->Msg->setPlainText(forDisplay(s.config.at(73)));
+  } else if (s.modelo == "2") {
+    // A game that names no such script gets nothing, rather than a run of
+    // whatever the line list still holds.
+    const std::string missing = s.config.at(75);
+    if (!missing.empty()) freshRun(rt, missing);
+  }
+}
+
+std::vector<std::string> splitBoxLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string current;
+  for (char c : text) {
+    if (c == '\xA7' && !current.empty()) {
+      lines.push_back(text::trim(current));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  if (!current.empty()) lines.push_back(text::trim(current));
+  return lines;
+}
+
+void hideInputBoxes(Runtime& rt) {
+  rt.state.input.viewerMark = false;
+  rt.state.input.viewerTop = 0;
+  if (rt.form1) rt.form1->InputReg->hide();
+  if (rt.monitor) rt.monitor->Inpt4->hide();
+}
+
+CommandLineInput::CommandLineInput(Runtime& rt, TForm1& window) : QObject(&window), rt_(rt), window_(window) {
+  window.Input->setValidator(new UpperCaseValidator(window.Input));
+  window.Input->installEventFilter(this);
+  window.InputReg->installEventFilter(this);
+  // The page's own keys, and the mouse on its text area.
+  window.MsgMd0->installEventFilter(this);
+  window.MsgMd0->viewport()->installEventFilter(this);
+  connect(window.MsgMd0, &QPlainTextEdit::textChanged, this, [this] { focusCommandLine(); });
+}
+
+bool CommandLineInput::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+  if (watched == window_.Input && key) return commandLineKey(static_cast<QKeyEvent*>(event));
+  if (watched == window_.InputReg && type == QEvent::KeyPress) return inputBoxKey(static_cast<QKeyEvent*>(event));
+  if (watched == window_.MsgMd0 || watched == window_.MsgMd0->viewport()) return pageEvent(watched, event);
+  if (watched == window_.Input && type == QEvent::FocusIn) pressedOnLine_.clear();
+  return QObject::eventFilter(watched, event);
+}
+
+bool CommandLineInput::commandLineKey(QKeyEvent* e) {
+  const int key = e->key();
+  if (e->type() == QEvent::KeyPress) {
+    playClickSound(rt_, "clk3.wav");
+    pressedOnLine_.insert(key);
+    // The line never receives Enter; its release does the work.
+    return isEnter(key);
+  }
+  if (e->isAutoRepeat() || !pressedOnLine_.remove(key)) return false;
+  commandLineReleased(key);
+  return false;
+}
+
+void CommandLineInput::commandLineReleased(int key) {
+  GameState& s = rt_.state;
+  QLineEdit* line = window_.Input;
+  auto typeStored = [&](int index) {
+    setLineText(line, text::toQString(s.config.at(index)));
+    enter();
+  };
+  switch (key) {
+    case Qt::Key_F1: return typeStored(76);
+    case Qt::Key_F2: return typeStored(77);
+    case Qt::Key_F3:
+      // Brought back for editing; Enter runs it.
+      if (!s.input.lastCommand.empty()) setLineText(line, text::toQString(s.input.lastCommand));
+      return;
+    case Qt::Key_F4: return typeStored(78);
+    default: break;
+  }
+  Direction dir;
+  switch (key) {
+    case Qt::Key_Up: dir = Direction::North; break;
+    case Qt::Key_Down: dir = Direction::South; break;
+    case Qt::Key_Right: dir = Direction::East; break;
+    case Qt::Key_Left: dir = Direction::West; break;
+    default:
+      if (isEnter(key)) enter();
+      return;
+  }
+  // The picture viewer owns the arrows while it runs.
+  if (!s.viewerMode.empty()) return;
+  const std::string exit = s.exits[static_cast<size_t>(dir)];
+  if (exit.empty()) return;
+  line->clear();
+  runGuarded(rt_, [&] { freshRun(rt_, exit); });
+}
+
+void CommandLineInput::enter() {
+  const std::string typed = text::fromQString(window_.Input->text());
+  runGuarded(rt_, [&] { runTypedCommand(rt_, typed, [this] { window_.Input->clear(); }); });
+}
+
+bool CommandLineInput::retypeUpperCase(QObject* target, QKeyEvent* e) {
+  const QString typed = e->text();
+  if (typed.isEmpty() || !typed.at(0).isPrint()) return false;
+  const QString upper = upperCaseEach(typed);
+  if (upper == typed) return false;
+  QKeyEvent copy(e->type(), e->key(), e->modifiers(), upper, e->isAutoRepeat(), static_cast<ushort>(e->count()));
+  retyping_ = true;
+  QCoreApplication::sendEvent(target, &copy);
+  retyping_ = false;
+  return true;
+}
+
+bool CommandLineInput::inputBoxKey(QKeyEvent* e) {
+  if (retyping_) return false;
+  InputState& in = rt_.state.input;
+  if (!isEnter(e->key())) return in.upperCase && retypeUpperCase(window_.InputReg, e);
+  // Ctrl+Enter ends a multi-line answer, and from then on Enter alone does.
+  if (e->modifiers() & Qt::ControlModifier) in.endMode = "-+";
+  if (in.endMode.empty()) {
+    confirmInputBox(false);
+    return true;
+  }
+  if (in.endMode == "-+") {
+    confirmInputBox(true);
+    return true;
+  }
+  return false;  // a line break inside the answer
+}
+
+void CommandLineInput::confirmInputBox(bool multiLine) {
+  QPlainTextEdit* box = window_.InputReg;
+  if (multiLine) box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  const std::string value = boxValue(box->toPlainText());
+  const int target = rt_.state.input.inputRegister;
+  const std::string script = rt_.state.input.followUpScript;
+  // Closed first: a register that cannot take the answer must not leave a
+  // box that can never be confirmed.
+  box->hide();
+  rt_.state.input.viewerMark = false;
+  rt_.state.input.viewerTop = 0;
+  runGuarded(rt_, [&] {
+    reg(rt_, target) = value;
+    if (!script.empty()) freshRun(rt_, script);
+  });
+}
+
+// An open input box keeps the keyboard: the answer is typed there.
+bool CommandLineInput::lineTakesKeys() const { return window_.Input->isVisible() && !window_.InputReg->isVisible(); }
+
+void CommandLineInput::focusCommandLine() {
+  if (lineTakesKeys() && !window_.Input->hasFocus()) window_.Input->setFocus();
+}
+
+bool CommandLineInput::pageEvent(QObject* watched, QEvent* event) {
+  GameState& s = rt_.state;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      // What the player types lands on the command line, never in the page.
+      if (watched != window_.MsgMd0 || !lineTakesKeys()) return false;
+      focusCommandLine();
+      auto* k = static_cast<QKeyEvent*>(event);
+      QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
+                     static_cast<ushort>(k->count()));
+      QCoreApplication::sendEvent(window_.Input, &copy);
+      return true;
+    }
+    case QEvent::KeyRelease:
+      s.pressButton.clear();
+      focusCommandLine();
+      return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (watched == window_.MsgMd0->viewport())
+        pagePress(static_cast<QMouseEvent*>(event), event->type() == QEvent::MouseButtonDblClick);
+      return false;
+    case QEvent::MouseButtonRelease:
+      if (watched != window_.MsgMd0->viewport()) return false;
+      s.pressButton.clear();
+      s.links.mouseState = 0;
+      focusCommandLine();  // the click
+      return false;
+    default: return false;
+  }
+}
+
+void CommandLineInput::pagePress(QMouseEvent* e, bool doubleClick) {
+  GameState& s = rt_.state;
+  s.links.mouseState = mouseStateCode(e->buttons() | e->button(), e->modifiers(), doubleClick);
+  const QPoint pos = e->position().toPoint();
+  s.lastPressX = pos.x();
+  s.lastPressY = pos.y();
+  switch (e->button()) {
+    case Qt::LeftButton: s.pressButton = "btlf"; break;
+    case Qt::RightButton: s.pressButton = "btrg"; break;
+    case Qt::MiddleButton: s.pressButton = "btmd"; break;
+    default: s.pressButton.clear(); break;
+  }
+}
 
 }  // namespace corvant

@@ -2,14 +2,68 @@
 // The command line `Input`, the input box `InputReg` and the text-mode page's
 // keyboard and mouse.
 #include <QObject>
+#include <QSet>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+class QKeyEvent;
+class QMouseEvent;
 
 namespace corvant {
 
 struct Runtime;
 class TForm1;
 
+// Upper case as the vocabulary is written: "a".."z" and the accented letters
+// of Portuguese and Spanish; every other byte (e.g. "\xE8") stays.
+std::string normaliseCommand(std::string_view text);
+
+// The text before the first blank, and the text from there to the next blank
+// (empty when two blanks follow each other).
+struct CommandWords {
+  std::string first, second;
+};
+CommandWords commandWords(const std::string& command);
+
+// Vocabulary words similar to a command missing from it, each followed by
+// CR LF: those containing the first word, or both words when there is a
+// second one. At most 12; words beginning with "/" are never offered.
+std::string commandSuggestions(const std::vector<std::string>& vocabulary, const CommandWords& words);
+constexpr int kMaxSuggestions = 12;
+
+// The command vocabulary's lines, read afresh. A missing or unreadable file
+// fails the run.
+std::vector<std::string> readVocabulary(const Runtime& rt);
+// The script the vocabulary names for a normalised command; empty when it
+// names none.
+std::string lookUpCommand(const Runtime& rt, const std::string& command);
+
+// The typed text, trimmed and normalised, becomes the last command; returns
+// it.
+std::string rememberCommand(Runtime& rt, const std::string& typed);
+
+// What Enter on the command line does with its text `typed`. An empty text
+// repeats the location's description; any other is looked up in the
+// vocabulary and runs its script, or answers by screen model when the
+// vocabulary lacks it. `emptyLine` is called once the lookup succeeded, before
+// anything runs: a vocabulary that cannot be read leaves the typed text where
+// it was. Fails the run like any script step; callers from events guard it.
+void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyLine = {});
+
+// The input box's lines for a register's text: "\xA7" after a character ends a
+// line and goes; each line is trimmed.
+std::vector<std::string> splitBoxLines(const std::string& text);
+
+// Hides the input boxes of the main and the monitor window and clears the
+// mark the text viewer sets when it places the box inside its page. Every
+// fresh run and every game load starts this way.
+void hideInputBoxes(Runtime& rt);
+
+// Watches the command line, the input box and the text-mode page of the main
+// window; owned by it.
 class CommandLineInput : public QObject {
   Q_OBJECT
  public:
@@ -19,8 +73,25 @@ class CommandLineInput : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool commandLineKey(QKeyEvent* e);
+  void commandLineReleased(int key);
+  void enter();
+  bool inputBoxKey(QKeyEvent* e);
+  void confirmInputBox(bool joinLines);
+  bool pageEvent(QObject* watched, QEvent* event);
+  void pagePress(QMouseEvent* e, bool doubleClick);
+  bool lineTakesKeys() const;
+  void focusCommandLine();
+  // Sends a copy of `e` with its text in upper case; true when it did.
+  bool retypeUpperCase(QObject* target, QKeyEvent* e);
+
   Runtime& rt_;
   TForm1& window_;
+  // Keys whose press the command line received: a release acts only for
+  // these, so the Enter that confirms the input box (and moves the focus
+  // here) cannot also act on the command line.
+  QSet<int> pressedOnLine_;
+  bool retyping_ = false;
 };
 
 }  // namespace corvant

@@ -1,11 +1,177 @@
+// The input box a script opens to read a text into a register, and the two
+// commands that look at the keyboard and the event queue.
+#include <QFrame>
+#include <QPalette>
+
+#include <cmath>
+
 #include "engine/commandtable.h"
+#include "engine/params.h"
+#include "engine/scripterror.h"
+#include "presentation/layout.h"
+#include "presentation/mainwindow.h"
 #include "runtime/runtime.h"
+#include "text/cp1252.h"
+#include "text/numbers.h"
+#include "windows/monitorwindow.h"
+#include "world/commandline.h"
+#include "world/keys.h"
 
 namespace corvant {
 namespace {
 
+QColor colourParam(const std::string& value, QColor fallback, const char* what) {
+  if (value.empty()) return fallback;
+  if (auto c = tryColour(value)) return *c;
+  throw ScriptError(std::string("inptdef: the ") + what + " colour '" + value + "' is not a colour (RRGGBB)");
+}
+
+void paint(QWidget* w, QColor background, QColor text) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, background);
+  p.setColor(QPalette::Window, background);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::WindowText, text);
+  w->setPalette(p);
+}
+
+int scaled(int v, double scale) { return static_cast<int>(std::trunc(v * scale)); }
+
+// Moves the box onto the outer notebook, above every page, keeping it shown
+// or hidden as it was.
+void floatAboveGamePage(TForm1& w) {
+  QPlainTextEdit* box = w.InputReg;
+  if (box->parentWidget() == w.Abok0) return;
+  const bool shown = !box->isHidden();
+  box->setParent(w.Abok0);
+  box->setVisible(shown);
+}
+
+// inptdef= font, background, text colour, size, border, style, case, lines,
+// end mode
+void inptdef(Runtime& rt) {
+  GameState& s = rt.state;
+  std::string p[10];
+  for (int i = 1; i <= 9; ++i) p[i] = valueParam(rt, i);
+  const std::string face = p[1].empty() ? s.text.fontFace : p[1];
+  const QColor background = colourParam(p[2], backgroundColour(rt), "background");
+  const QColor foreground = colourParam(p[3], textColour(rt), "text");
+  const int size = text::parseIntOr(p[4], s.text.fontSize);
+  const bool border = p[5] == "1";
+  InputState& in = s.input;
+  in.lineCount = text::parseIntOr(p[8], 0) & 0xFF;
+  in.endMode = p[9];
+  in.upperCase = p[7] == "up" || p[7] == "on" || p[7] == "UP";
+
+  QFont font(text::toQString(face));
+  if (size > 0) font.setPointSize(size);
+  applyStyleFlags(font, p[6].empty() ? "biu" : p[6]);
+
+  if (TForm1* w = rt.form1) {
+    QPlainTextEdit* box = w->InputReg;
+    box->setFont(font);
+    paint(box, background, foreground);
+    box->setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    box->setLineWidth(1);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    floatAboveGamePage(*w);
+    if (in.lineCount > 0) box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A one-line answer box shows no scroll bars; a box of several lines
+    // shows the vertical one when its text needs it.
+    box->setVerticalScrollBarPolicy(in.lineCount > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  if (s.modelo == "4" && rt.monitor) {
+    QLineEdit* box = rt.monitor->Inpt4;
+    QFont monitorFont = font;
+    const int monitorSize = scaled(size, s.scale);
+    if (monitorSize > 0) monitorFont.setPointSize(monitorSize);
+    box->setFont(monitorFont);
+    paint(box, background, foreground);
+    box->setFrame(border);
+  }
+}
+
+// input= register or "off", left, top, width, height, follow-up script
+void openInputBox(Runtime& rt, bool commandBox) {
+  GameState& s = rt.state;
+  InputState& in = s.input;
+  const std::string target = numberParam(rt, 1);
+  std::string p[7];
+  for (int i = 2; i <= 6; ++i) p[i] = valueParam(rt, i);
+  in.monitorCommandMode = false;
+  TForm1* w = rt.form1;
+  if (target == "off") {
+    if (w) w->InputReg->hide();
+    if (rt.monitor) rt.monitor->Inpt4->hide();
+    return;
+  }
+  in.inputRegister = registerNumber(target);
+  // The register must exist: reading it fails the run otherwise.
+  const std::string content = reg(rt, in.inputRegister);
+  const int left = text::parseIntOr(p[2], 0), top = text::parseIntOr(p[3], 0);
+  const int width = text::parseIntOr(p[4], 100), height = text::parseIntOr(p[5], 30);
+  in.followUpScript = p[6];
+  if (!w) return;
+
+  QPlainTextEdit* box = w->InputReg;
+  if (in.lineCount == 0) {
+    box->setPlainText(text::toQString(content));
+  } else {
+    QStringList lines;
+    for (const std::string& l : splitBoxLines(content)) lines.append(text::toQString(l));
+    box->setPlainText(lines.join(QLatin1Char('\n')));
+  }
+  floatAboveGamePage(*w);
+  box->setGeometry(left, top, width, height);
+
+  if (s.modelo == "4" && rt.monitor) {
+    QLineEdit* command = rt.monitor->Inpt4;
+    command->setText(box->toPlainText());
+    command->setGeometry(scaled(left, s.scale), scaled(top, s.scale), scaled(width, s.scale),
+                         scaled(height, s.scale));
+    command->show();
+    command->setFocus();
+    // Enter in the monitor's box then runs typed commands.
+    in.monitorCommandMode = commandBox;
+    return;
+  }
+  if (rt.monitor) rt.monitor->Inpt4->setText(box->toPlainText());
+  box->raise();
+  box->show();
+  rt.pumpEvents();
+  box->setFocus();
+}
+
+void input(Runtime& rt) { openInputBox(rt, false); }
+void inptcmd(Runtime& rt) { openInputBox(rt, true); }
+
+// The parameters are substituted, as every command's are; nothing follows.
+void inputcode(Runtime& rt) {
+  numberParam(rt, 1);
+  for (int i = 2; i <= 6; ++i) valueParam(rt, i);
+}
+
+// inkey register: the name of the key held now; never waits.
+void inkey(Runtime& rt) {
+  const auto n = checkedRegister(rt, 1);
+  if (!n) return;
+  reg(rt, *n) = keyName(rt.state.heldKey);
+  rt.pumpEvents();
+}
+
+void apm(Runtime& rt) { rt.pumpEvents(); }
+
 const CommandEntry kCommands[] = {
-    {"__placeholder_input", [](Runtime&) {}},
+    {"inptdef=", inptdef},
+    {"input", input},
+    {"input=", input},
+    {"inptreg=", input},
+    {"inptcmd=", inptcmd},
+    {"inputcode", inputcode},
+    {"inputcode=", inputcode},
+    {"inkey", inkey},
+    {"apm", apm},
 };
 
 }  // namespace

@@ -1,11 +1,431 @@
+// Where the player stands, the eight exits out of there, and the buttons and
+// links a location script draws to lead out: on the picture screen, the HTML
+// page, the scrolling screen and the command panel.
+//
+// Moving is only ever running a script; nothing here runs one. Exits are
+// plain texts that survive location changes until `cleardir`.
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <array>
+#include <optional>
+
 #include "engine/commandtable.h"
+#include "engine/driver.h"
+#include "engine/linesyntax.h"
+#include "engine/params.h"
+#include "engine/scripterror.h"
+#include "presentation/layout.h"
+#include "presentation/linktable.h"
+#include "presentation/mainwindow.h"
+#include "presentation/pictures.h"
+#include "runtime/files.h"
 #include "runtime/runtime.h"
+#include "text/cp1252.h"
+#include "text/numbers.h"
 
 namespace corvant {
 namespace {
 
+using text::intToText;
+using text::parseIntOr;
+
+using Values = std::array<std::string, 9>;
+
+Values valueParams(const Runtime& rt) {
+  Values v;
+  for (int i = 1; i <= 9; ++i) v[static_cast<size_t>(i - 1)] = valueParam(rt, i);
+  return v;
+}
+
+// An empty parameter is 0; anything else must be a number or the run ends.
+int numberOrFail(const std::string& s) {
+  if (s.empty()) return 0;
+  if (auto v = text::parseInt(s)) return *v;
+  throw ScriptError("'" + s + "' is not a valid integer value");
+}
+
+// A link with a target shows the drag cursor unless the script names one.
+int cursorType(const std::string& p7, const std::string& target) {
+  if (p7.empty()) return target.empty() ? 0 : 1;
+  return numberOrFail(p7);
+}
+
+// Writes the record at the group's counter. Its kind belongs to the viewer
+// and overlay links that set it, and stays.
+void addLink(LinkTable& links, LinkGroup group, LinkRecord rec) {
+  rec.kind = links.records[static_cast<size_t>(links.nextSlot(group))].kind;
+  links.add(group, std::move(rec));
+}
+
+bool fileInGraphics(const Runtime& rt, const std::string& name) {
+  return files::exists(files::join(rt.state.paths.graphicsFolder, name));
+}
+
+// ---- Location and exits ----------------------------------------------------
+
+// The words `getdir` and `ifdir=` name exits by.
+std::optional<Direction> directionByWord(const std::string& word) {
+  static const struct {
+    const char* word;
+    Direction direction;
+  } kWords[] = {
+      {"norte", Direction::North}, {"sul", Direction::South},   {"leste", Direction::East},
+      {"oeste", Direction::West},  {"subir", Direction::Up},    {"descer", Direction::Down},
+      {"entrar", Direction::In},   {"sair", Direction::Out},
+  };
+  for (const auto& w : kWords) {
+    if (word == w.word) return w.direction;
+  }
+  return std::nullopt;
+}
+
+std::string& exitOf(GameState& s, Direction d) { return s.exits[static_cast<size_t>(d)]; }
+
+// The exit's script, or empty for an unknown word.
+std::string exitByWord(const GameState& s, const std::string& word) {
+  const auto d = directionByWord(word);
+  return d ? s.exits[static_cast<size_t>(*d)] : std::string();
+}
+
+void setLocation(Runtime& rt) {
+  GameState& s = rt.state;
+  const std::string key = valueParam(rt, 1);
+  rt.interp.trace += key;
+  if (!files::exists(files::join(s.paths.adventureFolder, key + ".scp")))
+    rt.interp.trace += " <- n\xE3o existe este script";
+  s.posic = key;
+}
+
+template <Direction D>
+void setExit(Runtime& rt) {
+  const std::string script = valueParam(rt, 1);
+  rt.interp.trace += script;
+  exitOf(rt.state, D) = script;
+}
+
+void clearExits(Runtime& rt) {
+  for (auto& e : rt.state.exits) e.clear();
+}
+
+void getDir(Runtime& rt) {
+  std::string& trace = rt.interp.trace;
+  std::string p1 = valueParam(rt, 1);
+  const std::string word = valueParam(rt, 2);
+  if (p1.empty()) p1 = "0";
+  const int n = parseIntOr(p1, 0);
+  trace += intToText(n);
+  if (n > rt.state.registerCount) return void(trace += " <--- registrador fora de faixa");
+  trace += "," + word;
+  const std::string script = exitByWord(rt.state, word);
+  if (script.empty()) return void(trace += " <--- dire\xE7\xE3o desconhecida");
+  reg(rt, n) = script;
+}
+
+// ifnor and its sisters: P1 is a command word run with the parameters after
+// it, only while that exit leads somewhere.
+template <Direction D>
+void ifExit(Runtime& rt) {
+  const Values v = valueParams(rt);
+  Interpreter& in = rt.interp;
+  for (size_t i = 0; i < v.size(); ++i) in.trace += (i ? "," : "") + v[i];
+  if (exitOf(rt.state, D).empty()) return;
+  in.p = {};
+  for (size_t i = 1; i < v.size(); ++i) in.p[i - 1] = v[i];
+  in.trace = "Exec: " + v[0] + " ";
+  continueAs(rt, v[0]);
+}
+
+void ifLocation(Runtime& rt) {
+  const GameState& s = rt.state;
+  std::string& trace = rt.interp.trace;
+  const std::string key = valueParam(rt, 1), label = valueParam(rt, 2);
+  trace += key;
+  if (!files::exists(files::join(s.paths.adventureFolder, key + ".scp")))
+    return void(trace += " <--- script do local n\xE3o existe");
+  if (key != s.posic) return;
+  if (!s.lines.findLabel(label)) return void(trace += " <--- n\xE3o existe este label no script");
+  continueAsGoto(rt, label);
+}
+
+// The key is compared as written; `goto` substitutes and reports the label.
+void ifNotLocation(Runtime& rt) {
+  // A copy: the jump empties the parameters before it sets its label.
+  const std::string label = rt.interp.P(2);
+  if (rt.interp.P(1) != rt.state.posic) continueAsGoto(rt, label);
+}
+
+// ---- Drawing link texts ----------------------------------------------------
+
+// The measured size of a text in the general font, on the surface it goes to
+// (its resolution decides the pixel size of the points).
+QSize measure(const QFont& font, const QImage& surface, const std::string& s) {
+  const QFontMetrics m = surface.isNull() ? QFontMetrics(font) : QFontMetrics(font, &surface);
+  return {m.horizontalAdvance(text::toQString(s)), m.height()};
+}
+
+// A horizontal line under a link, `thickness` pixels centred on row y as a
+// wide pen draws it.
+void underline(QImage& surface, QColor colour, int x, int y, int width, int thickness) {
+  if (surface.isNull() || width <= 0 || thickness == 0) return;
+  thickness = std::max(1, thickness);
+  QPainter(&surface).fillRect(QRect(x, y - (thickness - 1) / 2, width, thickness), colour);
+}
+
+// Writes a link text with its top-left corner at (x, y) in the general font
+// and returns its measured size. With `underlined` the link line of the text
+// settings goes under it, in the link colour.
+QSize drawLinkText(Runtime& rt, QImage* surface, const std::string& shown, int x, int y, QColor colour,
+                   bool underlined) {
+  const QFont font = generalFont(rt);
+  const QImage none;
+  const QSize size = measure(font, surface ? *surface : none, shown);
+  if (!surface || surface->isNull()) return size;
+  if (surface->format() != QImage::Format_RGB32 && surface->format() != QImage::Format_ARGB32_Premultiplied &&
+      surface->format() != QImage::Format_ARGB32)
+    *surface = surface->convertToFormat(QImage::Format_RGB32);
+  {
+    QPainter p(surface);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(QPoint(x, y + p.fontMetrics().ascent()), text::toQString(shown));
+  }
+  if (underlined) {
+    const TextSettings& t = rt.state.text;
+    const int u = t.fontSize + t.fontSize / 2 - 1 + t.underlineOffset;
+    underline(*surface, colourOr(t.linkColour, Qt::yellow), x, y + u, size.width(), t.linkLineSize);
+  }
+  return size;
+}
+
+QColor linkColour(const Runtime& rt) { return colourOr(rt.state.text.linkColour, Qt::yellow); }
+
+// ---- lnkscr= ----------------------------------------------------------------
+
+void screenLinkModel1(Runtime& rt, const Values& v, bool picture) {
+  std::string& trace = rt.interp.trace;
+  LinkRecord rec;
+  rec.picture = v[0];
+  rec.target = v[1];
+  rec.pressedPicture = v[7];
+  rec.pressSound = v[8];
+  rec.x = parseIntOr(v[2], 0);
+  rec.y = parseIntOr(v[3], 0);
+  const int width = parseIntOr(v[4], 0), height = parseIntOr(v[5], 0);
+  rec.width = width;
+  rec.height = height;
+  trace += "," + intToText(rec.x) + "," + intToText(rec.y);
+  rec.cursor = cursorType(v[6], rec.target);
+  TForm1* w = rt.form1;
+  if (picture) {
+    const QSize drawn = drawPictureFile(rt, v[0], rec.x, rec.y, width, height, Surface::Tela);
+    if (rec.width == 0) rec.width = drawn.width();
+    if (rec.height == 0) rec.height = drawn.height();
+  } else if (!v[0].empty()) {
+    const std::string shown = substituteAllMarkers(v[0], rt.state.modelo);
+    const QSize size = drawLinkText(rt, w ? &w->screenBuffer : nullptr, shown, rec.x, rec.y, linkColour(rt), true);
+    rec.width = size.width();
+    rec.height = size.height();
+  }
+  // An empty text keeps the rectangle it was given: an invisible area.
+  trace += "," + intToText(width) + "," + intToText(height) + "," + v[6] + "," + v[7] + "," + v[8];
+  addLink(rt.state.links, LinkGroup::Screen, std::move(rec));
+}
+
+// Model "2": one line of the HTML page; the browser follows the link itself.
+void screenLinkModel2(Runtime& rt, const Values& v, bool picture) {
+  GameState& s = rt.state;
+  const std::string& target = v[1];
+  const std::string open = target.empty() ? "" : "<a href=Scp=" + target + ">";
+  const std::string close = target.empty() ? "" : "</a>";
+  if (picture) {
+    TForm1* w = rt.form1;
+    loadPicture(rt, v[0], Surface::BufShp);
+    const QSize own = w ? w->BufShp->picture().size() : QSize(0, 0);
+    std::string width = " width=" + (v[2].empty() ? intToText(own.width()) : v[2]);
+    std::string height = " height=" + (v[3].empty() ? intToText(own.height()) : v[3]);
+    // Too wide for the viewport: the browser scales it down, keeping its shape.
+    if (w && w->Abok1->width() < own.width()) {
+      width = " width=" + intToText(w->Abok1->width());
+      height.clear();
+    }
+    std::string line = open + "<img src=" + s.paths.fileBase + v[0] + width + height + " border=0 ";
+    const std::string& align = v[4];
+    if (align == "left" || align == "right") line += "align=" + align;
+    if (align == "center") line = "<div align=center>" + line + "></div";
+    s.pageBuffer.push_back(line + ">" + close);
+    return;
+  }
+  const TextSettings& t = s.text;
+  std::string line = "<font face=" + t.fontFace + " color=#" + t.textColour + " style=\"Font-Size:" +
+                     intToText(t.fontSize) + "\">";
+  if (t.bold) line += "<b>";
+  if (t.italic) line += "<em>";
+  if (t.underline) line += "<u>";
+  line += open + substituteAllMarkers(v[0], s.modelo);
+  if (t.underline) line += "</u>";
+  if (t.italic) line += "</em>";
+  if (t.bold) line += "</b>";
+  s.pageBuffer.push_back(line + "</font>" + close);
+}
+
+// Model "3": on the page picture, where an empty position is the text cursor.
+void screenLinkModel3(Runtime& rt, const Values& v, bool picture) {
+  GameState& s = rt.state;
+  auto position = [](const std::string& p, int cursor) { return p.empty() ? cursor : parseIntOr(p, 0); };
+  LinkRecord rec;
+  rec.picture = v[0];
+  rec.target = v[1];
+  rec.pressedPicture = v[7];
+  rec.pressSound = v[8];
+  rec.x = position(v[2], s.pageWriteX);
+  rec.y = position(v[3], s.pageWriteY);
+  rec.width = parseIntOr(v[4], 0);
+  rec.height = parseIntOr(v[5], 0);
+  rec.cursor = cursorType(v[6], rec.target);
+  TForm1* w = rt.form1;
+  if (picture) {
+    const QSize drawn = drawPictureFile(rt, v[0], rec.x, rec.y, rec.width, rec.height, Surface::TelMod3);
+    if (rec.width == 0) rec.width = drawn.width();
+    if (rec.height == 0) rec.height = drawn.height();
+    // The next text or button continues to the right of the picture.
+    s.pageWriteX = rec.x + rec.width;
+    s.pageWriteY = rec.y;
+  } else if (!v[0].empty()) {
+    const std::string shown = substituteAllMarkers(v[0], s.modelo);
+    const QSize size = drawLinkText(rt, w ? &w->TelMod3->picture() : nullptr, shown, rec.x, rec.y, linkColour(rt), false);
+    rec.width = size.width();
+    rec.height = size.height();
+    if (w) w->TelMod3->update();
+  }
+  addLink(s.links, LinkGroup::Scrolling, std::move(rec));
+}
+
+void screenLink(Runtime& rt) {
+  const Values v = valueParams(rt);
+  std::string& trace = rt.interp.trace;
+  const bool picture = namesPicture(v[0]);
+  if (picture) {
+    trace += v[0];
+    if (!fileInGraphics(rt, v[0])) return void(trace += " <--- arquivo n\xE3o existe");
+  } else {
+    trace += v[0].substr(0, 5);
+  }
+  trace += "," + v[1];
+  const std::string& model = rt.state.modelo;
+  if (model == "0") return void(trace += " <--- n\xE3o funciona no modelo \"0\"");
+  if (model == "1") return screenLinkModel1(rt, v, picture);
+  if (model == "2") return screenLinkModel2(rt, v, picture);
+  if (model == "3") return screenLinkModel3(rt, v, picture);
+}
+
+// ---- lnkfnc= and ifdir= -----------------------------------------------------
+
+// A button on the command panel, from parameters already substituted.
+void panelLinkFrom(Runtime& rt, const Values& v) {
+  TForm1* w = rt.form1;
+  if (!w || w->Abok2->isHidden()) return;
+  LinkRecord rec;
+  rec.picture = v[0];
+  rec.target = v[1];
+  rec.pressedPicture = v[7];
+  rec.pressSound = v[8];
+  rec.x = numberOrFail(v[2]);
+  rec.y = numberOrFail(v[3]);
+  rec.width = numberOrFail(v[4]);
+  rec.height = numberOrFail(v[5]);
+  rec.cursor = cursorType(v[6], rec.target);
+  QImage& panel = w->panelBuffer;
+  if (namesPicture(rec.picture)) {
+    // A file that is not there draws nothing, rather than whatever the
+    // loading buffer held from before.
+    if (fileInGraphics(rt, rec.picture)) {
+      loadPicture(rt, rec.picture, Surface::BufShp);
+      const QImage& loaded = w->BufShp->picture();
+      if (rec.width == 0) rec.width = loaded.width();
+      if (rec.height == 0) rec.height = loaded.height();
+      // Drawn as it is: the panel's buttons keep their magenta.
+      if (!panel.isNull() && !loaded.isNull()) {
+        QPainter p(&panel);
+        if (loaded.size() == QSize(rec.width, rec.height)) p.drawImage(rec.x, rec.y, loaded);
+        else p.drawImage(QRect(rec.x, rec.y, rec.width, rec.height), loaded);
+      }
+    }
+  } else if (!rec.picture.empty()) {
+    const std::string shown = substituteAllMarkers(rec.picture, rt.state.modelo);
+    const QSize size = drawLinkText(rt, &panel, shown, rec.x, rec.y, textColour(rt), true);
+    rec.width = size.width();
+    rec.height = size.height();
+  }
+  addLink(rt.state.links, LinkGroup::Panel, std::move(rec));
+}
+
+void panelLink(Runtime& rt) { panelLinkFrom(rt, valueParams(rt)); }
+
+// An exit button: a panel link to the exit's script, only when it is set.
+void exitButton(Runtime& rt) {
+  Values v = valueParams(rt);
+  const std::string script = exitByWord(rt.state, v[0]);
+  if (script.empty()) return void(rt.interp.trace = v[1] + " <--- n\xE3o existe movimento nesta dire\xE7\xE3o");
+  rt.interp.trace = "Exec: lnkfnc= ";
+  v[0] = v[1];
+  v[1] = script;
+  panelLinkFrom(rt, v);
+}
+
+// ---- setdir -----------------------------------------------------------------
+
+void setFolder(Runtime& rt) {
+  Paths& paths = rt.state.paths;
+  const std::string which = numberParam(rt, 1), sub = numberParam(rt, 2);
+  QString* folder = which == "patgrf" ? &paths.graphicsFolder : which == "patadv" ? &paths.adventureFolder : nullptr;
+  if (!folder) return;
+  *folder = sub.empty() ? paths.gameFolder : files::join(paths.gameFolder, sub) + QStringLiteral("/");
+}
+
 const CommandEntry kCommands[] = {
-    {"__placeholder_location", [](Runtime&) {}},
+    {"local=", setLocation},
+    {"local", setLocation},
+    {"setpos=", setLocation},
+    {"setpos", setLocation},
+    {"setloc=", setLocation},
+    {"setloc", setLocation},
+    {"posic=", setLocation},
+    {"posic", setLocation},
+    {"norte=", setExit<Direction::North>},
+    {"north=", setExit<Direction::North>},
+    {"sul=", setExit<Direction::South>},
+    {"south=", setExit<Direction::South>},
+    {"leste=", setExit<Direction::East>},
+    {"east=", setExit<Direction::East>},
+    {"oeste=", setExit<Direction::West>},
+    {"west", setExit<Direction::West>},
+    {"subir=", setExit<Direction::Up>},
+    {"comedown=", setExit<Direction::Up>},
+    {"descer=", setExit<Direction::Down>},
+    {"godown=", setExit<Direction::Down>},
+    {"entrar=", setExit<Direction::In>},
+    {"getin=", setExit<Direction::In>},
+    {"sair=", setExit<Direction::Out>},
+    {"getout=", setExit<Direction::Out>},
+    {"cleardir", clearExits},
+    {"getdir", getDir},
+    {"ifnor", ifExit<Direction::North>},
+    {"ifsul", ifExit<Direction::South>},
+    {"ifles", ifExit<Direction::East>},
+    {"ifoes", ifExit<Direction::West>},
+    {"ifloc=", ifLocation},
+    {"ifpos=", ifLocation},
+    {"ifloc#", ifNotLocation},
+    {"ifpos#", ifNotLocation},
+    {"lnkscr=", screenLink},
+    {"linktel=", screenLink},
+    {"lnktel=", screenLink},
+    {"lnkfnc=", panelLink},
+    {"linkfunc=", panelLink},
+    {"ifdir=", exitButton},
+    {"setdir", setFolder},
+    {"setdir=", setFolder},
 };
 
 }  // namespace

@@ -1,6 +1,13 @@
 #pragma once
 // The map page: the map picture in its scroll box and the player marker.
+#include <QEvent>
+#include <QImage>
 #include <QObject>
+#include <QPoint>
+
+#include <string>
+
+class QMouseEvent;
 
 namespace corvant {
 
@@ -9,6 +16,25 @@ class TForm1;
 
 // Puts the scroll box and the marker back where the map state says.
 void refreshMapView(Runtime& rt);
+
+// The map picture, made the size of its component (in the background
+// colour) when nothing has been loaded into it yet, so there is always
+// something to draw on and save.
+QImage& mapPicture(Runtime& rt, TForm1& w);
+
+// Writes the map picture to graphics folder + `name`, whole or not at all.
+// The type follows the name (".png", ".jpg", else a bitmap), so the picture
+// loader reads the file back. A failure fails the run naming the file.
+void saveMap(Runtime& rt, const std::string& name);
+// The same, to the map file name `loadmap=` set.
+void saveMapFile(Runtime& rt);
+
+// The marker's picture from a file of the graphics folder; with
+// `magentaClear` magenta pixels show the map through. A file that does not
+// load leaves the marker as it was.
+void loadMarker(Runtime& rt, const std::string& name, bool magentaClear);
+// The figure the marker shows until a script gives it another: 29 x 46.
+QImage defaultMarker();
 
 // Mouse handling on the map picture and the marker.
 class MapInput : public QObject {
@@ -20,8 +46,16 @@ class MapInput : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void mapEvent(QEvent::Type type, QMouseEvent* e);
+  void markerEvent(QEvent::Type type, QMouseEvent* e);
+
   Runtime& rt_;
   TForm1& window_;
+  // One drag at a time, of the map or of the marker, from this point.
+  bool dragging_ = false;
+  QPoint pressPoint_;
+  // A press on the marker that its release turns into a click.
+  bool markerPressed_ = false;
 };
 
 }  // namespace corvant

@@ -1,11 +1,575 @@
+// The object commands: moving objects, reading and writing their fields,
+// conditions on where they lie and what their tags say, listings, and
+// showing objects by name, description or picture.
+#include <QPainter>
+
 #include "engine/commandtable.h"
+#include "engine/driver.h"
+#include "engine/linesyntax.h"
+#include "engine/params.h"
+#include "engine/scripterror.h"
+#include "imaging/picturecache.h"
+#include "presentation/layout.h"
+#include "presentation/linktable.h"
+#include "presentation/mainwindow.h"
+#include "presentation/pictures.h"
+#include "presentation/textmode.h"
+#include "runtime/files.h"
 #include "runtime/runtime.h"
+#include "text/numbers.h"
+#include "windows/monitorwindow.h"
+#include "world/objects.h"
 
 namespace corvant {
 namespace {
 
+using text::intToText;
+using text::parseInt;
+using text::parseIntOr;
+
+const char* const kNoObject = " <--- objeto n\xE3o existe";
+
+// The object `key` names; without one the trace says so.
+std::optional<size_t> objectOrNote(Runtime& rt, const std::string& key) {
+  auto i = findObject(rt.state, key);
+  if (!i) rt.interp.trace += kNoObject;
+  return i;
+}
+
+std::string& location(Runtime& rt, size_t object) { return objectField(rt.state, object, ObjectField::Location); }
+
+void jumpWhen(Runtime& rt, bool taken, const std::string& label) {
+  rt.interp.trace += taken ? " <- saltou" : " <- n\xE3o saltou";
+  if (taken) continueAsGoto(rt, label);
+}
+
+// --- Properties -----------------------------------------------------------
+
+// reg, key: register reg receives the field; a property word that names no
+// field leaves the register as it was.
+void getProperty(Runtime& rt, std::optional<ObjectField> field) {
+  auto r = checkedRegister(rt, 1);
+  if (!r) return;
+  const std::string key = valueParam(rt, 2);
+  rt.interp.trace += key;
+  auto i = objectOrNote(rt, key);
+  if (!i) return;
+  std::string& cell = reg(rt, *r);
+  if (field) cell = objectField(rt.state, *i, *field);
+  rt.interp.trace += "," + cell;
+}
+
+void setProperty(Runtime& rt, const std::string& key, bool propertyGiven, std::optional<ObjectField> field,
+                 const std::string& value) {
+  if (!propertyGiven) return void(rt.interp.trace += key + " <--- n\xE3o informou a propriedade");
+  auto i = findObject(rt.state, key);
+  if (!i) return void(rt.interp.trace += key + " <--- este objeto n\xE3o existe!");
+  if (field) objectField(rt.state, *i, *field) = placeOrCurrent(rt.state, value);
+}
+
+// getobj= reg, key, property / setobj= key, property, value.
+void getobjEquals(Runtime& rt) { getProperty(rt, fieldByProperty(valueParam(rt, 3))); }
+void setobjEquals(Runtime& rt) {
+  const std::string property = valueParam(rt, 2);
+  setProperty(rt, valueParam(rt, 1), !property.empty(), fieldByProperty(property), valueParam(rt, 3));
+}
+
+// The words that fix the property: reg, key / key, value.
+template <ObjectField F>
+void getField(Runtime& rt) {
+  getProperty(rt, F);
+}
+template <ObjectField F>
+void setField(Runtime& rt) {
+  setProperty(rt, valueParam(rt, 1), true, F, valueParam(rt, 2));
+}
+
+// --- Moving objects -------------------------------------------------------
+
+void moveNamedObject(Runtime& rt, const std::string& key, const std::string& place) {
+  if (auto i = objectOrNote(rt, key)) location(rt, *i) = place;
+}
+
+void take(Runtime& rt) {
+  const std::string key = valueParam(rt, 1);
+  rt.interp.trace += key;
+  moveNamedObject(rt, key, std::string(kCarried));
+}
+
+void drop(Runtime& rt) {
+  const std::string key = valueParam(rt, 1);
+  rt.interp.trace += key;
+  moveNamedObject(rt, key, rt.state.posic);
+}
+
+// poeobj= key, place (also criaobj, which creates nothing: objects only move).
+void put(Runtime& rt) {
+  const std::string key = valueParam(rt, 1), place = placeOrCurrent(rt.state, valueParam(rt, 2));
+  rt.interp.trace += key + "," + place;
+  moveNamedObject(rt, key, place);
+}
+
+// tiratudo from, to: the trace line says what moves, then a line of its own
+// lists the keys moved.
+void moveEverything(Runtime& rt) {
+  GameState& s = rt.state;
+  const std::string from = placeOrCurrent(s, valueParam(rt, 1)), to = placeOrCurrent(s, valueParam(rt, 2));
+  std::string& trace = rt.interp.trace;
+  trace += from + "," + to + " ";
+  if (from != kCarried && to != kCarried)
+    trace += " <- objetos em " + from + " que ser\xE3o colocados em " + to + ".";
+  else if (from == kCarried)
+    trace += " <- objetos colocados pelo jogador no objeto " + to + ".";
+  rt.trace->write(trace);
+  trace = "  ";
+  for (const std::string& key : moveAll(s, from, to)) trace += key + " ";
+}
+
+// --- Conditions -----------------------------------------------------------
+
+enum class Test { Equal, Differ, Greater, Less };
+
+// Texts compared by character code, a prefix being the smaller; never as
+// numbers ("10" < "5"). std::string compares its bytes as unsigned.
+bool holds(Test t, const std::string& field, const std::string& operand) {
+  switch (t) {
+    case Test::Equal: return field == operand;
+    case Test::Differ: return field != operand;
+    case Test::Greater: return field > operand;
+    case Test::Less: return field < operand;
+  }
+  return false;
+}
+
+// key, operand, label: the trace gets the key, then operand, ",", label and
+// whether it jumped.
+void objectCondition(Runtime& rt, ObjectField field, Test test, const std::string& operand) {
+  const std::string key = valueParam(rt, 1), label = valueParam(rt, 3);
+  rt.interp.trace += key;
+  auto i = objectOrNote(rt, key);
+  if (!i) return;
+  rt.interp.trace += operand + "," + label;
+  jumpWhen(rt, holds(test, objectField(rt.state, *i, field), operand), label);
+}
+
+template <Test T>
+void ifObject(Runtime& rt) {
+  objectCondition(rt, ObjectField::Location, T, placeOrCurrent(rt.state, valueParam(rt, 2)));
+}
+
+template <ObjectField Tag, Test T>
+void ifTag(Runtime& rt) {
+  objectCondition(rt, Tag, T, valueParam(rt, 2));
+}
+
+// key, label: quiet tests of where an object lies.
+void jumpIfAt(Runtime& rt, const std::string& place) {
+  auto i = findObject(rt.state, valueParam(rt, 1));
+  if (i && location(rt, *i) == place) continueAsGoto(rt, valueParam(rt, 2));
+}
+void carried(Runtime& rt) { jumpIfAt(rt, std::string(kCarried)); }
+void here(Runtime& rt) { jumpIfAt(rt, rt.state.posic); }
+
+// temos? key, label: an empty key is the current object.
+void have(Runtime& rt) {
+  std::string key = valueParam(rt, 1);
+  if (key.empty()) key = rt.state.objeto;
+  const std::string label = valueParam(rt, 2);
+  rt.interp.trace += key + ",";
+  auto i = objectOrNote(rt, key);
+  if (!i) return;
+  rt.interp.trace += label;
+  jumpWhen(rt, location(rt, *i) == kCarried, label);
+}
+
+// --- Counting and listing -------------------------------------------------
+
+// conta place, reg: the register is not checked against the register count,
+// so one outside the register list fails the run.
+void count(Runtime& rt) {
+  const std::string place = placeOrCurrent(rt.state, valueParam(rt, 1));
+  const int r = registerNumber(numberParam(rt, 2));
+  rt.interp.trace += place + "," + intToText(r);
+  reg(rt, r) = intToText(static_cast<int64_t>(objectsAt(rt.state, place).size()));
+}
+
+// The listing item of one object: its description, or the description as a
+// link running the object's key where the screen model has links in text.
+std::optional<std::string> listingItem(const GameState& s, size_t object, bool asLink) {
+  const std::string& description = objectField(s, object, ObjectField::Description);
+  if (!asLink) return description;
+  const std::string& key = objectField(s, object, ObjectField::Key);
+  if (s.modelo == "2") return "<a href=Scp=" + key + ">" + description + "</a>";
+  if (s.modelo == "1" || s.modelo == "4") return "@" + description + "|" + key + "|";
+  return std::nullopt;
+}
+
+template <bool AsLinks>
+void listObjects(Runtime& rt) {
+  auto r = checkedRegister(rt, 1);
+  if (!r) return;
+  const std::string place = valueParam(rt, 2);
+  rt.interp.trace += "," + place;
+  std::vector<std::string> items;
+  for (size_t i : objectsAt(rt.state, place))
+    if (auto item = listingItem(rt.state, i, AsLinks)) items.push_back(std::move(*item));
+  reg(rt, *r) = joinListing(items);
+}
+
+// --- The current object ---------------------------------------------------
+
+void setCurrentObject(Runtime& rt) {
+  const std::string key = valueParam(rt, 1);
+  rt.interp.trace += key;
+  if (objectOrNote(rt, key)) rt.state.objeto = key;
+}
+
+void getCurrentObject(Runtime& rt) {
+  auto r = checkedRegister(rt, 1);
+  if (!r) return;
+  rt.interp.trace += "," + rt.state.objeto;
+  reg(rt, *r) = rt.state.objeto;
+}
+
+// --- Pictures of objects --------------------------------------------------
+
+// A shape picture decoded on its own: the grids load each object into a
+// scratch picture of their own, so one object's picture never shows through
+// the next one's transparent pixels or stands in for a picture that is
+// missing. Empty when nothing could be read.
+QImage shapePicture(Runtime& rt, const std::string& shape) {
+  QImage picture;
+  if (shape.empty()) return picture;
+  const Paths& paths = rt.state.paths;
+  const QString path = files::join(paths.graphicsFolder.isEmpty() ? paths.gameFolder : paths.graphicsFolder, shape);
+  imaging::loadPictureFileCached(path, files::resolve(path), picture);
+  rt.pumpEventsNowAndThen();
+  return picture;
+}
+
+struct GridObject {
+  std::string key, shape;
+};
+
+// The objects a grid shows, taken before any picture is loaded: loading
+// lets pending events in, and a run they start may move objects.
+std::vector<GridObject> gridObjects(const GameState& s, const std::string& place) {
+  std::vector<GridObject> out;
+  for (size_t i : objectsAt(s, place))
+    out.push_back({objectField(s, i, ObjectField::Key), objectField(s, i, ObjectField::Shape)});
+  return out;
+}
+
+// Walks the cells of a grid: `show` gets each object with its cell while
+// objects remain and `more` accepts the vertical offset; a row holds
+// `columns` cells.
+template <typename More, typename Show>
+void walkGrid(const std::vector<GridObject>& objects, int cell, int columns, More more, Show show) {
+  int across = 0, down = 0;
+  for (const GridObject& o : objects) {
+    if (!more(down)) break;
+    show(o, across, down);
+    across += cell;
+    if (across == cell * columns) {
+      across = 0;
+      down += cell;
+    }
+  }
+}
+
+struct Grid {
+  std::string place, target;
+  int x = 0, y = 0, width = 0, height = 0, columns = 5;
+};
+
+void addObjectLink(Runtime& rt, LinkGroup group, const QRect& cell, const std::string& key) {
+  LinkRecord rec;
+  rec.x = cell.x();
+  rec.y = cell.y();
+  rec.width = cell.width();
+  rec.height = cell.height();
+  rec.cursor = 1;
+  rec.target = key;
+  rt.state.links.add(group, std::move(rec));
+}
+
+// Model "2", target "tel": the grid as a positioned block of the HTML page,
+// each picture a link running its object's key.
+void pageGrid(Runtime& rt, const Grid& g, int cell) {
+  GameState& s = rt.state;
+  auto& page = s.pageBuffer;
+  page.push_back("<div style=\"width:" + intToText(g.width) + "px; height:" + intToText(g.height) +
+                 "px; position:absolute; top:" + intToText(g.y) + "px; left:" + intToText(g.x) + "px;\">");
+  const std::string size = intToText(cell);
+  int shownInRow = 0;
+  walkGrid(
+      gridObjects(s, g.place), cell, g.columns, [&](int down) { return down < g.height; },
+      [&](const GridObject& o, int, int) {
+        page.push_back("<a href=Scp=" + o.key + "><img src=" + s.paths.fileBase + o.shape + " width=" + size +
+                       " height=" + size + " border=0></a>");
+        if (++shownInRow == g.columns) {
+          page.emplace_back("<br>");
+          shownInRow = 0;
+        }
+      });
+  page.emplace_back("</div>");
+}
+
+void objectGrid(Runtime& rt, const Grid& g, int cell) {
+  const std::string& model = rt.state.modelo;
+  if (g.target == "tel" && model == "0") return;
+  if (g.target == "tel" && model == "2") return pageGrid(rt, g, cell);
+  TForm1* w = rt.form1;
+  LinkGroup group = LinkGroup::Screen;
+  QImage* surface = nullptr;
+  if (g.target == "tel") {
+    group = LinkGroup::Screen;
+    if (w) surface = &w->screenBuffer;
+  } else if (g.target == "fnc") {
+    group = LinkGroup::Panel;
+    if (w) surface = &w->panelBuffer;
+  } else if (g.target == "pan") {
+    group = LinkGroup::Background;
+    if (w) surface = &w->Imp->picture();
+  } else {
+    return;
+  }
+  walkGrid(
+      gridObjects(rt.state, g.place), cell, g.columns, [&](int down) { return down < g.height; },
+      [&](const GridObject& o, int across, int down) {
+        const QRect area(g.x + across, g.y + down, cell, cell);
+        if (surface) drawTransparent(*surface, shapePicture(rt, o.shape), area);
+        addObjectLink(rt, group, area, o.key);
+      });
+  if (w && g.target == "pan") w->Imp->update();
+}
+
+// Model "4": the grid scaled onto the monitor, whatever the target, its
+// links in the screen group.
+void monitorGrid(Runtime& rt, const Grid& g) {
+  const double scale = rt.state.scale;
+  auto scaled = [&](int v) { return static_cast<int>(v * scale); };
+  const int x = scaled(g.x), y = scaled(g.y), height = scaled(g.height);
+  // One pixel more than the scaled cell, so that cells never leave gaps.
+  const int cell = scaled(g.width / g.columns) + 1;
+  TForm10* monitor = rt.monitor;
+  walkGrid(
+      gridObjects(rt.state, g.place), cell, g.columns, [&](int down) { return down <= height; },
+      [&](const GridObject& o, int across, int down) {
+        const QRect area(x + across, y + down, cell, cell);
+        if (monitor) drawTransparent(monitor->monitorBuffer, shapePicture(rt, o.shape), area);
+        addObjectLink(rt, LinkGroup::Screen, area, o.key);
+      });
+}
+
+// dispobj= place, target, x, y, width, height, columns.
+void displayObjects(Runtime& rt) {
+  GameState& s = rt.state;
+  Grid g;
+  g.place = valueParam(rt, 1);
+  if (g.place.empty()) g.place = kCarried;
+  else if (g.place == "loc") g.place = s.posic;
+  g.target = valueParam(rt, 2);
+  if (g.target.empty()) g.target = "fnc";
+  const QSize panel = rt.form1 ? rt.form1->panelBuffer.size() : QSize(0, 0);
+  g.x = parseIntOr(valueParam(rt, 3), 0);
+  g.y = parseIntOr(valueParam(rt, 4), 0);
+  g.width = parseIntOr(valueParam(rt, 5), panel.width());
+  g.height = parseIntOr(valueParam(rt, 6), panel.height());
+  g.columns = parseIntOr(valueParam(rt, 7), 5);
+  rt.interp.trace += g.place + "," + g.target + "," + intToText(g.x) + "," + intToText(g.y) + "," +
+                     intToText(g.width) + "," + intToText(g.height) + "," + intToText(g.columns);
+  if (g.columns == 0) throw ScriptError("dispobj=: an object grid cannot have 0 columns");
+  if (s.modelo == "4") return monitorGrid(rt, g);
+  objectGrid(rt, g, g.width / g.columns);
+}
+
+// listaobjetos "loc" or "jog": decodes the pictures of the objects there,
+// which shows nothing but has them ready for the next screen.
+void preloadObjects(Runtime& rt) {
+  std::string place = valueParam(rt, 1);
+  if (place == "loc") place = rt.state.posic;
+  for (const GridObject& o : gridObjects(rt.state, place)) shapePicture(rt, o.shape);
+}
+
+// showobj= key, what, and what the screen model needs.
+void showTitleOnScreen(Runtime& rt, TForm1& w, const std::string& title) {
+  // A title written without a colour takes the text colour; a colour that
+  // does not convert still fails the run.
+  const std::string colourText = valueParam(rt, 9);
+  const QColor colour =
+      colourText.empty() ? textColour(rt) : QColor::fromRgba(colourToRgb(colourValue(colourText)));
+  const int x = parseIntOr(valueParam(rt, 4), 0), y = parseIntOr(valueParam(rt, 5), 0);
+  QImage& buffer = w.screenBuffer;
+  const int width = parseIntOr(valueParam(rt, 6), buffer.width());
+  const int height = parseIntOr(valueParam(rt, 7), buffer.height());
+  CanvasStyle& canvas = w.screenCanvas;
+  const int baseSize = rt.state.text.fontSize;
+  canvas.font.setPointSize(std::max(1, baseSize + parseIntOr(valueParam(rt, 8), 0)));
+  canvas.fontColour = colour;
+  if (!buffer.isNull()) {
+    QPainter painter(&buffer);
+    painter.setFont(canvas.font);
+    painter.setPen(canvas.fontColour);
+    const QRect box(x, y, width, height);
+    painter.setClipRect(box);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, forDisplay(title));
+  }
+  canvas.font.setPointSize(std::max(1, baseSize));
+  canvas.fontColour = textColour(rt);
+}
+
+void showTitleOnPanel(Runtime& rt, TForm1& w, const std::string& title) {
+  QImage& buffer = w.panelBuffer;
+  if (buffer.isNull()) return;
+  const int x = parseIntOr(valueParam(rt, 4), 0), y = parseIntOr(valueParam(rt, 5), 0);
+  QPainter painter(&buffer);
+  painter.setFont(w.panelCanvas.font);
+  painter.setPen(w.panelCanvas.fontColour);
+  painter.drawText(QRect(x, y, buffer.width(), buffer.height()), Qt::AlignLeft | Qt::AlignTop, forDisplay(title));
+}
+
+void showShapeOnPicture(Runtime& rt, TForm1& w, const std::string& shape) {
+  loadPicture(rt, shape, Surface::BufShp);
+  const std::string where = valueParam(rt, 3);
+  QImage* surface = where == "tel" ? &w.screenBuffer
+                    : where == "fnc" ? &w.panelBuffer
+                    : where == "pan" ? &w.Imp->picture()
+                                     : nullptr;
+  if (!surface) return;
+  const QRect area(parseIntOr(valueParam(rt, 4), 0), parseIntOr(valueParam(rt, 5), 0),
+                   parseIntOr(valueParam(rt, 6), 180), parseIntOr(valueParam(rt, 7), 180));
+  drawTransparent(*surface, w.BufShp->picture(), area);
+  if (where == "pan") w.Imp->update();
+}
+
+void showOnPictureScreen(Runtime& rt, const std::string& what, const std::string& text, const std::string& shape) {
+  TForm1* w = rt.form1;
+  if (!w) return;
+  const std::string where = valueParam(rt, 3);
+  if (what == "dsc" || (what == "tit" && where == "msg")) return w->Msg->appendPlainText(forDisplay(text));
+  if (what == "tit" && where == "tel") return showTitleOnScreen(rt, *w, text);
+  if (what == "tit" && where == "fnc") return showTitleOnPanel(rt, *w, text);
+  if (what == "shp") showShapeOnPicture(rt, *w, shape);
+}
+
+void showOnPage(Runtime& rt, const std::string& what, const std::string& text, const std::string& shape) {
+  auto& page = rt.state.pageBuffer;
+  if (what == "tit") {
+    page.push_back("<font color=#" + valueParam(rt, 5) + " style=\"font-size:1.3em; \">" + text + "</font>");
+  } else if (what == "dsc") {
+    page.push_back(text + "<br>");
+  } else if (what == "shp") {
+    const std::string align = valueParam(rt, 4);
+    page.push_back("<img src=" + rt.state.paths.fileBase + shape + " width=" +
+                   intToText(parseIntOr(valueParam(rt, 6), 180)) + " height=" +
+                   intToText(parseIntOr(valueParam(rt, 7), 180)) + " border=0 " +
+                   (align.empty() ? "" : "align=" + align) + ">");
+  }
+}
+
+void showObject(Runtime& rt) {
+  const GameState& s = rt.state;
+  auto i = findObject(s, valueParam(rt, 1));
+  if (!i) return;
+  const std::string what = valueParam(rt, 2);
+  std::string text;
+  if (what == "tit") text = substituteAllMarkers(objectField(s, *i, ObjectField::Name), s.modelo);
+  else if (what == "dsc") text = substituteAllMarkers(objectField(s, *i, ObjectField::Description), s.modelo);
+  const std::string shape = objectField(s, *i, ObjectField::Shape);
+  if (s.modelo == "0") {
+    if (what == "tit" || what == "dsc") textModeOutput(rt, text + "\r\n");
+  } else if (s.modelo == "1") {
+    showOnPictureScreen(rt, what, text, shape);
+  } else if (s.modelo == "2") {
+    showOnPage(rt, what, text, shape);
+  }
+}
+
 const CommandEntry kCommands[] = {
-    {"__placeholder_object", [](Runtime&) {}},
+    {"getobj=", getobjEquals},
+    {"getnomobj=", getField<ObjectField::Name>},
+    {"getdscobj=", getField<ObjectField::Description>},
+    {"getlocobj=", getField<ObjectField::Location>},
+    {"getshpobj=", getField<ObjectField::Shape>},
+    {"gettagobj=", getField<ObjectField::Tag1>},
+    {"gettag=", getField<ObjectField::Tag1>},
+    {"gettag1obj=", getField<ObjectField::Tag1>},
+    {"gettag1=", getField<ObjectField::Tag1>},
+    {"gettag2obj=", getField<ObjectField::Tag2>},
+    {"gettag2=", getField<ObjectField::Tag2>},
+    {"gettag3obj=", getField<ObjectField::Tag3>},
+    {"gettag3=", getField<ObjectField::Tag3>},
+    {"setobj=", setobjEquals},
+    {"setnomobj=", setField<ObjectField::Name>},
+    {"setdscobj=", setField<ObjectField::Description>},
+    {"setlocobj=", setField<ObjectField::Location>},
+    {"setshpobj=", setField<ObjectField::Shape>},
+    {"settagobj=", setField<ObjectField::Tag1>},
+    {"settag=", setField<ObjectField::Tag1>},
+    {"settag1obj=", setField<ObjectField::Tag1>},
+    {"settag1=", setField<ObjectField::Tag1>},
+    {"settag2obj=", setField<ObjectField::Tag2>},
+    {"settag2=", setField<ObjectField::Tag2>},
+    {"settag3obj=", setField<ObjectField::Tag3>},
+    {"settag3=", setField<ObjectField::Tag3>},
+    {"pegobj", take},
+    {"pegobj=", take},
+    {"pegaobj=", take},
+    {"pegaobj", take},
+    {"getobj", take},
+    {"soltaobj=", drop},
+    {"soltaobj", drop},
+    {"dropobj", drop},
+    {"poeobj=", put},
+    {"poeobj", put},
+    {"criaobj", put},
+    {"tiratudo", moveEverything},
+    {"poetudo", moveEverything},
+    {"putall", moveEverything},
+    {"ifobj=", ifObject<Test::Equal>},
+    {"ifobj#", ifObject<Test::Differ>},
+    {"iftag=", ifTag<ObjectField::Tag1, Test::Equal>},
+    {"iftag1=", ifTag<ObjectField::Tag1, Test::Equal>},
+    {"iftag2=", ifTag<ObjectField::Tag2, Test::Equal>},
+    {"iftag3=", ifTag<ObjectField::Tag3, Test::Equal>},
+    {"iftag#", ifTag<ObjectField::Tag1, Test::Differ>},
+    {"iftag1#", ifTag<ObjectField::Tag1, Test::Differ>},
+    {"iftag2#", ifTag<ObjectField::Tag2, Test::Differ>},
+    {"iftag3#", ifTag<ObjectField::Tag3, Test::Differ>},
+    {"iftag>", ifTag<ObjectField::Tag1, Test::Greater>},
+    {"iftag1>", ifTag<ObjectField::Tag1, Test::Greater>},
+    {"iftag2>", ifTag<ObjectField::Tag2, Test::Greater>},
+    {"iftag3>", ifTag<ObjectField::Tag3, Test::Greater>},
+    {"iftag<", ifTag<ObjectField::Tag1, Test::Less>},
+    {"iftag1<", ifTag<ObjectField::Tag1, Test::Less>},
+    {"iftag2<", ifTag<ObjectField::Tag2, Test::Less>},
+    {"iftag3<", ifTag<ObjectField::Tag3, Test::Less>},
+    {"tem?", carried},
+    {"temos?", have},
+    {"have?", have},
+    {"aquitem?", here},
+    {"objhere?", here},
+    {"conta", count},
+    {"count", count},
+    {"lstobj=", listObjects<false>},
+    {"lstobj", listObjects<false>},
+    {"listobj=", listObjects<false>},
+    {"listobj", listObjects<false>},
+    {"lstobjlnk=", listObjects<true>},
+    {"lstobjlnk", listObjects<true>},
+    {"listobjlink=", listObjects<true>},
+    {"listobjlink", listObjects<true>},
+    {"objeto=", setCurrentObject},
+    {"object=", setCurrentObject},
+    {"getultobj=", getCurrentObject},
+    {"lastobj=", getCurrentObject},
+    {"showobj=", showObject},
+    {"dispobj=", displayObjects},
+    {"displayobjetos=", displayObjects},
+    {"dispobjts=", displayObjects},
+    {"showobjs=", displayObjects},
+    {"listaobjetos", preloadObjects},
 };
 
 }  // namespace

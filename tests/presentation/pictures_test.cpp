@@ -5,6 +5,7 @@
 #include "engine/driver.h"
 #include "engine/guard.h"
 #include "imaging/picture.h"
+#include "presentation/pictures.h"
 #include "support/program.h"
 #include "text/strings.h"
 
@@ -170,3 +171,29 @@ TEST_F(PictureGame, GetfotoWritesAJpegOfTheScreenOrTheBuffer) {
     EXPECT_NEAR(got.blue(), colour.blue(), 8) << file;
   }
 }
+
+namespace corvant::test {
+namespace {
+
+// Object pictures, pressed-link pictures and overlays are drawn through one
+// function: magenta and the picture's own alpha are see-through, and an area
+// far larger than the target only draws what lands inside it.
+TEST(DrawTransparent, KeysMagentaBlendsAlphaAndClipsHugeAreas) {
+  QImage picture(2, 1, QImage::Format_ARGB32);
+  picture.setPixel(0, 0, qRgba(255, 0, 255, 255));  // magenta: left out
+  picture.setPixel(1, 0, qRgba(0, 0, 0, 128));      // half-transparent black
+  QImage target(4, 2, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  drawTransparent(target, picture, QRect(0, 0, 4, 2));
+  EXPECT_EQ(target.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_NEAR(qRed(target.pixel(3, 1)), 127, 2);
+
+  QImage red(1, 1, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  target.fill(Qt::white);
+  drawTransparent(target, red, QRect(-50000, -50000, 100000, 100000));
+  EXPECT_EQ(target.pixel(3, 1), qRgb(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace corvant::test
