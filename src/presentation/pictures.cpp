@@ -68,6 +68,9 @@ void loadPicture(Runtime& rt, const std::string& name, Surface target) {
   if (!w) return;
   const bool redirected = target == Surface::Tela || target == Surface::TelCmd;
   PictureWidget* into = redirected ? w->BufShp : widgetFor(*w, target);
+  // Pending events go first: a run they start may load pictures of its own,
+  // and the caller must find its own picture in the buffer afterwards.
+  rt.pumpEventsNowAndThen();
   if (name.empty()) {
     into->setPicture(QImage());
   } else {
@@ -80,7 +83,6 @@ void loadPicture(Runtime& rt, const std::string& name, Surface target) {
     // before composes without decoding again.
     if (imaging::loadPictureFileCached(path, files::resolve(path), picture)) into->setPicture(picture);
   }
-  rt.pumpEventsNowAndThen();
   QImage& loaded = w->BufShp->picture();
   ensureRgb32(loaded);
   if (!redirected) return;

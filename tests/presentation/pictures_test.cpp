@@ -2,6 +2,9 @@
 
 #include <QImage>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/driver.h"
 #include "engine/guard.h"
 #include "imaging/picture.h"
@@ -88,6 +91,23 @@ TEST_F(PictureGame, MagentaAndTransparentPngPixelsKeepWhatLiesBelow) {
   EXPECT_EQ(buffer(1, 1), qRgb(0, 255, 0));
   EXPECT_EQ(buffer(10, 0), qRgb(0, 0, 255));
   EXPECT_EQ(buffer(12, 2), qRgb(255, 0, 0));   // alpha 0 keeps the red below
+}
+
+// Loading a picture lets pending events in, and a run they start loads
+// pictures of its own into the same loading buffer. The command that asked
+// for a picture must still draw that picture.
+TEST_F(PictureGame, AnEventDuringThePictureLoadDoesNotSwapThePicture) {
+  p->rt().commands.add("armevent", [](Runtime& rt) {
+    static_cast<corvant::test::TestHost&>(rt.host).onPump = [&rt] {
+      QImage blue(20, 10, QImage::Format_RGB32);
+      blue.fill(Qt::blue);
+      rt.form1->BufShp->setPicture(blue);
+    };
+    // Long enough that the loader handles events on its next picture.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  });
+  ASSERT_TRUE(run({"armevent", "tela= red.bmp"}));
+  EXPECT_EQ(buffer(5, 5), qRgb(255, 0, 0));
 }
 
 TEST_F(PictureGame, DisplayTargetsAndNotes) {
