@@ -33,11 +33,6 @@ bool between(const std::string& low, const std::string& value, const std::string
   return !less(value, low) && !less(high, value);
 }
 
-void jump(Runtime& rt, bool taken, const std::string& label) {
-  rt.interp.trace += taken ? " <- saltou" : " <- n\xE3o saltou";
-  if (taken) continueAsGoto(rt, label);
-}
-
 // The embedded command: P(first) is its word, the parameters after it move up.
 void execute(Runtime& rt, const std::array<std::string, 9>& params, int first) {
   Interpreter& in = rt.interp;
@@ -68,7 +63,7 @@ void ifModel(Runtime& rt) {
   std::string model = valueParam(rt, 1);
   if (model.empty()) model = "1";
   rt.interp.trace += model;
-  jump(rt, rt.state.modelo == model, valueParam(rt, 2));
+  jumpWhen(rt, rt.state.modelo == model, valueParam(rt, 2));
 }
 
 template <Test T>
@@ -81,7 +76,7 @@ void ifReg(Runtime& rt) {
   trace += operand;
   trace += ',';
   trace += label;
-  jump(rt, holds(T, reg(rt, *r), operand), label);
+  jumpWhen(rt, holds(T, reg(rt, *r), operand), label);
 }
 
 void ifRegRange(Runtime& rt) {

@@ -166,6 +166,11 @@ void continueAsGoto(Runtime& rt, const std::string& label) {
   continueAs(rt, "goto");
 }
 
+void jumpWhen(Runtime& rt, bool taken, const std::string& label) {
+  rt.interp.trace += taken ? " <- saltou" : " <- n\xE3o saltou";
+  if (taken) continueAsGoto(rt, label);
+}
+
 void logVisit(Runtime& rt, const std::string& name) {
   if (rt.state.visitLogName.empty()) return;
   const QString path = files::join(rt.state.paths.adventureFolder, rt.state.visitLogName + ".txt");

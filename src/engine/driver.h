@@ -26,6 +26,9 @@ void interpretLine(Runtime& rt);
 void continueAs(Runtime& rt, const std::string& word);
 // Continue as `goto` label (the jump of every condition).
 void continueAsGoto(Runtime& rt, const std::string& label);
+// The end of every jump condition: the trace says whether it jumped, and a
+// jump continues as `goto` label.
+void jumpWhen(Runtime& rt, bool taken, const std::string& label);
 // Appends a script name to the visit log, when one is kept.
 void logVisit(Runtime& rt, const std::string& name);
 

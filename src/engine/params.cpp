@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/linesyntax.h"
+#include "engine/scripterror.h"
 #include "runtime/runtime.h"
 #include "text/numbers.h"
 #include "text/strings.h"
@@ -31,6 +32,12 @@ std::string valueForm(const GameState& s, const std::string& param) {
 }
 
 int registerNumber(const std::string& param) { return text::parseIntOr(param, 0); }
+
+int numberOrFail(const std::string& param) {
+  if (param.empty()) return 0;
+  if (auto v = text::parseInt(param)) return *v;
+  throw ScriptError("'" + param + "' is not a valid integer value");
+}
 
 std::optional<int> checkedRegister(Runtime& rt, int n) {
   const int r = registerNumber(numberParam(rt, n));

@@ -23,6 +23,9 @@ std::string numberParam(const Runtime& rt, int n);
 // A register number from a parameter already substituted: empty counts as
 // "0", text that does not convert as 0.
 int registerNumber(const std::string& param);
+// A number a command cannot do without: empty counts as 0, anything else
+// that is not a number ends the run.
+int numberOrFail(const std::string& param);
 // The range check most register commands use: the number (from the number
 // form of P(n)) goes to the trace; above the register count the trace gets
 // " <--- registrador fora de faixa" and the result is empty. A negative

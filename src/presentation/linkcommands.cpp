@@ -26,13 +26,6 @@ namespace {
 using text::intToText;
 using text::parseIntOr;
 
-// An empty parameter is 0; anything else must be a number or the run ends.
-int numberOrFail(const std::string& s) {
-  if (s.empty()) return 0;
-  if (auto v = text::parseInt(s)) return *v;
-  throw ScriptError("'" + s + "' is not a valid integer value");
-}
-
 // The general font, its size scaled for the monitor of model "4".
 QFont scaledGeneralFont(const Runtime& rt, double scale) {
   QFont font = generalFont(rt);

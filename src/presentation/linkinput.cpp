@@ -47,6 +47,21 @@ int mouseStateCode(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, bool 
   return code;
 }
 
+void recordPress(GameState& s, const QMouseEvent& e, bool doubleClick, bool nameButton) {
+  s.links.mouseState = mouseStateCode(e.buttons() | e.button(), e.modifiers(), doubleClick);
+  if (nameButton) {
+    switch (e.button()) {
+      case Qt::LeftButton: s.pressButton = "btlf"; break;
+      case Qt::MiddleButton: s.pressButton = "btmd"; break;
+      case Qt::RightButton: s.pressButton = "btrg"; break;
+      default: s.pressButton.clear(); break;
+    }
+  }
+  const QPoint pos = e.position().toPoint();
+  s.lastPressX = pos.x();
+  s.lastPressY = pos.y();
+}
+
 Qt::CursorShape linkCursorShape(int type) {
   switch (type) {
     case 1: return Qt::DragMoveCursor;
@@ -165,18 +180,8 @@ void LinkInput::press(PictureWidget* surface, LinkGroup group, QMouseEvent* e, b
   // A press where no move was seen (a touch, a synthetic click) still finds
   // its link.
   hover(surface, group, pos);
-  links.mouseState = mouseStateCode(e->buttons() | e->button(), e->modifiers(), doubleClick);
   const bool gameScreen = surface == window_.Tela || surface == window_.Tela3;
-  if (gameScreen) {
-    switch (e->button()) {
-      case Qt::LeftButton: s.pressButton = "btlf"; break;
-      case Qt::MiddleButton: s.pressButton = "btmd"; break;
-      case Qt::RightButton: s.pressButton = "btrg"; break;
-      default: s.pressButton.clear(); break;
-    }
-  }
-  s.lastPressX = pos.x();
-  s.lastPressY = pos.y();
+  recordPress(s, *e, doubleClick, gameScreen);
   runGuarded(rt_, [&] {
     if (surface == window_.Tela && !s.clickScript.empty()) freshRun(rt_, s.clickScript);
     if (links.hovered < 0) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The mouse on the picture surfaces of the main window: which link is under
 // the pointer, what a press shows and what a release starts.
+#include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
 
@@ -13,12 +14,17 @@ class QMouseEvent;
 namespace corvant {
 
 struct Runtime;
+struct GameState;
 class TForm1;
 class PictureWidget;
 
 // The code scripts read for the held buttons and keys. The combinations are
 // tested from the simplest up, each match replacing the earlier one.
 int mouseStateCode(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, bool doubleClick);
+
+// What a press on a game surface records: the mouse state code, the press
+// position and, on surfaces that name buttons, "btlf", "btmd" or "btrg".
+void recordPress(GameState& s, const QMouseEvent& e, bool doubleClick, bool nameButton = true);
 
 // The cursor of a link's cursor type; unknown types show the arrow.
 Qt::CursorShape linkCursorShape(int type);

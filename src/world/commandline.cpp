@@ -361,17 +361,7 @@ bool CommandLineInput::pageEvent(QObject* watched, QEvent* event) {
 }
 
 void CommandLineInput::pagePress(QMouseEvent* e, bool doubleClick) {
-  GameState& s = rt_.state;
-  s.links.mouseState = mouseStateCode(e->buttons() | e->button(), e->modifiers(), doubleClick);
-  const QPoint pos = e->position().toPoint();
-  s.lastPressX = pos.x();
-  s.lastPressY = pos.y();
-  switch (e->button()) {
-    case Qt::LeftButton: s.pressButton = "btlf"; break;
-    case Qt::RightButton: s.pressButton = "btrg"; break;
-    case Qt::MiddleButton: s.pressButton = "btmd"; break;
-    default: s.pressButton.clear(); break;
-  }
+  recordPress(rt_.state, *e, doubleClick);
 }
 
 }  // namespace corvant

@@ -38,13 +38,6 @@ Values valueParams(const Runtime& rt) {
   return v;
 }
 
-// An empty parameter is 0; anything else must be a number or the run ends.
-int numberOrFail(const std::string& s) {
-  if (s.empty()) return 0;
-  if (auto v = text::parseInt(s)) return *v;
-  throw ScriptError("'" + s + "' is not a valid integer value");
-}
-
 // A link with a target shows the drag cursor unless the script names one.
 int cursorType(const std::string& p7, const std::string& target) {
   if (p7.empty()) return target.empty() ? 0 : 1;

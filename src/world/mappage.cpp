@@ -165,16 +165,7 @@ void MapInput::mapEvent(QEvent::Type type, QMouseEvent* e) {
   switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      s.links.mouseState =
-          mouseStateCode(e->buttons() | e->button(), e->modifiers(), type == QEvent::MouseButtonDblClick);
-      switch (e->button()) {
-        case Qt::LeftButton: s.pressButton = "btlf"; break;
-        case Qt::MiddleButton: s.pressButton = "btmd"; break;
-        case Qt::RightButton: s.pressButton = "btrg"; break;
-        default: s.pressButton.clear(); break;
-      }
-      s.lastPressX = pos.x();
-      s.lastPressY = pos.y();
+      recordPress(s, *e, type == QEvent::MouseButtonDblClick);
       pressPoint_ = pos;
       dragging_ = true;
       break;

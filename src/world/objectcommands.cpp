@@ -38,11 +38,6 @@ std::optional<size_t> objectOrNote(Runtime& rt, const std::string& key) {
 
 std::string& location(Runtime& rt, size_t object) { return objectField(rt.state, object, ObjectField::Location); }
 
-void jumpWhen(Runtime& rt, bool taken, const std::string& label) {
-  rt.interp.trace += taken ? " <- saltou" : " <- n\xE3o saltou";
-  if (taken) continueAsGoto(rt, label);
-}
-
 // --- Properties -----------------------------------------------------------
 
 // reg, key: register reg receives the field; a property word that names no
