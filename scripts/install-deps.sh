@@ -9,7 +9,9 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-webengine-dev libgl-dev
   libpng-dev libjpeg-dev libgif-dev
-  libsdl2-mixer-dev
+  libsdl2-mixer-dev timgm6mb-soundfont
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "media/audio.h"
+#include "media/music.h"
 #include "minigame/minigamewindow.h"
 #include "network/chatwindow.h"
 #include "presentation/mainwindow.h"
@@ -30,6 +31,7 @@ Program::Program(Host& host, const LaunchOptions& launch)
   form17_ = std::make_unique<TForm17>();
   form1F_ = std::make_unique<TForm1F>(rt_);
   form3_ = std::make_unique<TForm3>(rt_);
+  media::startOpeningMusic(rt_);
   form1_->followers = {form14_.get(), form15_.get(), form16_.get(), form17_.get()};
 }
 

@@ -26,6 +26,7 @@ void registerObjectCommands(CommandTable&);
 void registerLocationCommands(CommandTable&);
 void registerMapCommands(CommandTable&);
 void registerInputCommands(CommandTable&);
+void registerMusicCommands(CommandTable&);
 
 void CommandTable::add(std::string_view word, Handler handler) {
   ++generation_;
@@ -63,6 +64,7 @@ void registerAllCommands(CommandTable& table) {
   registerLocationCommands(table);
   registerMapCommands(table);
   registerInputCommands(table);
+  registerMusicCommands(table);
 }
 
 }  // namespace corvant

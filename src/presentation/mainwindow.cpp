@@ -33,6 +33,8 @@
 #include "text/cp1252.h"
 #include "windows/forms.h"
 #include "windows/monitorwindow.h"
+#include "media/music.h"
+#include "media/video.h"
 #include "world/commandline.h"
 #include "world/keys.h"
 #include "world/mappage.h"
@@ -357,6 +359,7 @@ void TForm1::startGame() {
   Abok2->setCurrentIndex(0);
   rt_.pumpEvents();
 
+  if (media::isMusicPlaying(rt_)) media::stopMusic(rt_);
   s.script = s.iniScp;
   applyScreenModel(rt_, *this, s.config.at(cfg::kScreenModel));
   if (s.script.empty()) s.script = "start";
@@ -369,7 +372,10 @@ void TForm1::startGame() {
 
 void TForm1::endApplication(int code) { rt_.host.requestQuit(code); }
 
+void TForm1::beforeRun() { media::stopVideoForRun(rt_); }
+
 void TForm1::resetInputsForFreshRun() {
+  media::stopVideoForRun(rt_);
   hideInputBoxes(rt_);
   Abok0->setCurrentIndex(PageDefault);
 }
