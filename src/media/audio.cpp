@@ -1,7 +1,10 @@
 #include "media/audio.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QObject>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -20,6 +23,15 @@ namespace {
 // one's channels.
 bool deviceHeld = false;
 
+// The device whose music the mixer's end-of-music hook reports to. Set while
+// a device is open; the hook only ever runs then.
+std::atomic<AudioDevice*> musicOwner{nullptr};
+
+// Standard MIDI files, bare or wrapped in RIFF (the ".rmi" form).
+bool isMidi(const QByteArray& bytes) {
+  return bytes.startsWith("MThd") || (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "RMID");
+}
+
 void noteOnStderr(const std::string& line) {
   std::fputs(line.c_str(), stderr);
   std::fputc('\n', stderr);
@@ -27,12 +39,29 @@ void noteOnStderr(const std::string& line) {
 
 }  // namespace
 
-void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+QStringList systemSoundFonts() {
+  return {
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+      "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/soundfonts/default.sf2",
+  };
+}
 
-AudioDevice::AudioDevice() : noteSink_(noteOnStderr) {}
+void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void AudioDevice::MusicDeleter::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+
+AudioDevice::AudioDevice()
+    : noteSink_(noteOnStderr), musicEvents_(std::make_unique<QObject>()), systemFonts_(systemSoundFonts()) {}
 
 AudioDevice::~AudioDevice() {
   if (state_ != State::Open) return;
+  // The hook takes the audio lock, so once it returns the audio thread is no
+  // longer inside it and never calls it again.
+  Mix_HookMusicFinished(nullptr);
+  musicOwner = nullptr;
+  Mix_HaltMusic();
+  music_.reset();
   Mix_HaltChannel(-1);
   wave_.reset();
   for (Chunk& slot : slots_) slot.reset();
@@ -79,6 +108,8 @@ void AudioDevice::open() {
   Mix_ReserveChannels(kFirstSlotChannel + kSoundSlotCount);
   deviceHeld = true;
   state_ = State::Open;
+  musicOwner = this;
+  Mix_HookMusicFinished(&AudioDevice::musicFinishedOnAudioThread);
 }
 
 void AudioDevice::fail(const std::string& line) {
@@ -212,6 +243,124 @@ void AudioDevice::waitForSlot(int slot, const std::function<bool()>& keepWaiting
     if (keepWaiting && !keepWaiting()) break;
     SDL_Delay(kWaitPollMilliseconds);
   }
+}
+
+// Music.
+
+void AudioDevice::closeMusic() {
+  stopMusic();
+  // Mix_FreeMusic stops the music under the audio lock before it goes, so
+  // the bytes it streamed from can go after it.
+  music_.reset();
+  musicBytes_.clear();
+  musicFile_.clear();
+  musicActive_ = false;
+}
+
+QString AudioDevice::soundFont(const QStringList& fontFolders) {
+  if (fontSearched_) return font_;
+  fontSearched_ = true;
+  for (const QString& folder : fontFolders) {
+    if (folder.isEmpty()) continue;
+    // Sorted, so the same font is chosen on every machine.
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({"*.sf2"}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    if (!found.isEmpty()) return font_ = found.first().absoluteFilePath();
+  }
+  for (const QString& file : systemFonts_) {
+    if (QFileInfo(file).isReadable()) return font_ = file;
+  }
+  return font_;
+}
+
+bool AudioDevice::openMusic(const QString& file, const QStringList& fontFolders) {
+  closeMusic();
+  musicVolume_ = kMusicVolumeMax;
+  QFile in(file);
+  QByteArray bytes;
+  if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
+  const std::string name = QFileInfo(file).fileName().toStdString();
+  if (!available()) {
+    // Nothing can sound, but the game sees the same music state as anywhere
+    // else.
+    musicFile_ = file;
+    return true;
+  }
+  if (isMidi(bytes)) {
+    const bool searched = fontSearched_;
+    const QString font = soundFont(fontFolders);
+    if (font.isEmpty()) {
+      if (!searched && noteSink_)
+        noteSink_("MIDI music is silent: no General MIDI sound font (.sf2) in the game folder or at " +
+                  systemFonts_.join(", ").toStdString());
+      return false;
+    }
+    Mix_SetSoundFonts(QFile::encodeName(font).constData());
+  }
+  if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max()) {
+    if (noteSink_) noteSink_("Cannot play the music " + name + ": the file cannot be read");
+    return false;
+  }
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
+  Music next(source ? Mix_LoadMUS_RW(source, 1) : nullptr);
+  if (!next) {
+    if (noteSink_) noteSink_("Cannot play the music " + name + ": " + Mix_GetError());
+    return false;
+  }
+  musicBytes_ = std::move(bytes);
+  music_ = std::move(next);
+  musicFile_ = file;
+  Mix_VolumeMusic(MIX_MAX_VOLUME);
+  return true;
+}
+
+void AudioDevice::playMusic() {
+  if (!music_ || state_ != State::Open) return;
+  stopMusic();
+  // The number is in place before the music starts, so even an end that
+  // comes at once is told apart from a stop.
+  playingGeneration_ = ++musicGeneration_;
+  if (Mix_PlayMusic(music_.get(), 1) != 0) {
+    playingGeneration_ = 0;
+    if (noteSink_) noteSink_("Cannot play the music " + QFileInfo(musicFile_).fileName().toStdString() + ": " + Mix_GetError());
+    return;
+  }
+  musicActive_ = true;
+}
+
+void AudioDevice::stopMusic() {
+  musicActive_ = false;
+  playingGeneration_ = 0;
+  if (state_ == State::Open) Mix_HaltMusic();
+}
+
+bool AudioDevice::isMusicPlaying() const { return musicActive_; }
+
+void AudioDevice::setMusicVolume(int volume) {
+  if (!musicOpen()) return;
+  musicVolume_ = std::clamp(volume, 0, kMusicVolumeMax);
+  if (music_) Mix_VolumeMusic(musicVolume_ * MIX_MAX_VOLUME / kMusicVolumeMax);
+}
+
+void AudioDevice::musicFinishedOnAudioThread() {
+  // SDL's audio thread, holding the audio lock: no mixer calls and nothing of
+  // the game's here. Only hand the news to the GUI thread.
+  AudioDevice* device = musicOwner.load();
+  if (!device) return;
+  const std::uint64_t generation = device->playingGeneration_.load();
+  if (generation == 0) return;
+  QMetaObject::invokeMethod(
+      device->musicEvents_.get(), [device, generation] { device->musicFinished(generation); },
+      Qt::QueuedConnection);
+}
+
+void AudioDevice::musicFinished(std::uint64_t generation) {
+  // An end from a play that has since been stopped or replaced is old news.
+  if (generation != musicGeneration_ || !musicActive_ || !music_) return;
+  ++musicEnds_;
+  if (musicLooping_) return playMusic();
+  musicActive_ = false;
+  playingGeneration_ = 0;
 }
 
 }  // namespace corvant::media

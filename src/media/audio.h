@@ -17,14 +17,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 struct Mix_Chunk;
+struct _Mix_Music;
+class QObject;
 
 namespace corvant::media {
 
@@ -43,6 +47,13 @@ static_assert(kFirstSlotChannel + kSoundSlotCount <= kMixerChannelCount);
 inline constexpr int kOutputRate = 44100;
 inline constexpr int kOutputChannels = 2;
 inline constexpr int kOutputBufferFrames = 1024;
+
+// The music volume scale scripts use; the top of it is the mixer's
+// MIX_MAX_VOLUME.
+inline constexpr int kMusicVolumeMax = 1000;
+
+// Where a General MIDI sound font is looked for when a game carries none.
+QStringList systemSoundFonts();
 
 // How often the synchronous wait looks at the channel and asks its caller
 // whether to go on.
@@ -117,6 +128,46 @@ class AudioDevice {
   // about every kWaitPollMilliseconds) returns false.
   void waitForSlot(int slot, const std::function<bool()>& keepWaiting);
 
+  // Music: one file at a time on the mixer's music stream, beside the
+  // channels. Its state (the file, the volume, the loop flag) is kept even
+  // when the device is off, so scripts see the same thing on every machine;
+  // only the sound is missing.
+  //
+  // Opens `file` as the music, stopping and closing what was open; the
+  // volume goes back to full, as every newly opened file starts. The content
+  // decides the format (MIDI, WAV, MP3, OGG and whatever else the mixer
+  // knows), not the name. MIDI needs a General MIDI sound font: the first
+  // MIDI file makes the device look for one, first in `fontFolders` (a game
+  // may carry its own .sf2), then at the system places. True when the file
+  // is open. False, with one line through the note sink and nothing open,
+  // when the mixer cannot decode it; false as well, with a note the first
+  // time only, for MIDI without a sound font. With the device off the file
+  // counts as open, and true is returned, but nothing sounds.
+  bool openMusic(const QString& file, const QStringList& fontFolders);
+  // Plays the open music once from its start.
+  void playMusic();
+  // Stops the music; it stays open.
+  void stopMusic();
+  // True from playMusic until stopMusic, or until the end of the music has
+  // been handled with the loop flag off: the player is in its playing mode.
+  // The end is handled when the GUI thread's events run, so this stays true
+  // until then, which keeps a stop from racing a restart of a looped piece.
+  bool isMusicPlaying() const;
+  bool musicOpen() const { return !musicFile_.isEmpty(); }
+  QString musicFile() const { return musicFile_; }
+  // 0 .. kMusicVolumeMax; values outside are clamped. Applies to the open
+  // music only: nothing happens when none is open.
+  void setMusicVolume(int volume);
+  int musicVolume() const { return musicVolume_; }
+  // When set, music that reaches its end starts again from its start.
+  void setMusicLooping(bool on) { musicLooping_ = on; }
+  bool musicLooping() const { return musicLooping_; }
+  // Counts the ends of music handled (natural ends only, not stops).
+  int musicEndsHandled() const { return musicEnds_; }
+  // Replaces the system places looked at for a sound font (tests point them
+  // at an empty folder, so their outcome does not depend on the machine).
+  void setSystemSoundFonts(QStringList files) { systemFonts_ = std::move(files); }
+
  private:
   enum class State { Unopened, Open, Failed };
   struct ChunkDeleter {
@@ -135,6 +186,17 @@ class AudioDevice {
   bool startWave(Chunk next);
   void waitForWave(const std::function<bool()>& keepWaiting);
   static bool validSlot(int slot) { return slot >= 0 && slot < kSoundSlotCount; }
+  struct MusicDeleter {
+    void operator()(_Mix_Music* music) const;
+  };
+  using Music = std::unique_ptr<_Mix_Music, MusicDeleter>;
+  void closeMusic();
+  // The sound font for MIDI, looked for once; empty when there is none.
+  QString soundFont(const QStringList& fontFolders);
+  // Runs on SDL's audio thread when the music ends or is halted.
+  static void musicFinishedOnAudioThread();
+  // Back on the GUI thread: `generation` is the play that ended.
+  void musicFinished(std::uint64_t generation);
 
   State state_ = State::Unopened;
   NoteSink noteSink_;
@@ -143,6 +205,27 @@ class AudioDevice {
   // Counts waves started on the wave channel, so a wait can tell that its
   // wave was replaced even when the new chunk reuses the old one's address.
   std::uint64_t waveGeneration_ = 0;
+
+  // The mixer streams music from memory while it plays, so the bytes live as
+  // long as the music.
+  QByteArray musicBytes_;
+  Music music_;
+  QString musicFile_;
+  int musicVolume_ = kMusicVolumeMax;
+  bool musicLooping_ = false;
+  bool musicActive_ = false;
+  int musicEnds_ = 0;
+  // Each play gets a new number. The audio thread reads the one playing when
+  // the music ends and sends it back; a stop sets it to 0 first, so the end
+  // it causes is told apart from the music reaching its end.
+  std::uint64_t musicGeneration_ = 0;
+  std::atomic<std::uint64_t> playingGeneration_{0};
+  // Lives on the GUI thread; ends of music are queued to it. Going away with
+  // the device, it takes any still queued with it.
+  std::unique_ptr<QObject> musicEvents_;
+  QStringList systemFonts_;
+  bool fontSearched_ = false;
+  QString font_;
 };
 
 }  // namespace corvant::media

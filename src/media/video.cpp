@@ -1,10 +1,73 @@
 #include "media/video.h"
 
+#include <QUrl>
+
+#include "engine/params.h"
+#include "media/videostage.h"
+#include "presentation/mainwindow.h"
+#include "runtime/files.h"
 #include "runtime/runtime.h"
+#include "text/cp1252.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace corvant::media {
+namespace {
 
-bool videoTakesCommand(Runtime&, const std::string&) { return false; }
-void stopVideoForRun(Runtime&) {}
+bool namesVideo(const std::string& p1) {
+  // Case matters: "x.AVI" is left to the music player.
+  return text::contains(p1, ".avi") || text::contains(p1, ".mp4");
+}
+
+}  // namespace
+
+bool videoTakesCommand(Runtime& rt, const std::string& p1) {
+  TForm1* w = rt.form1;
+  if (w && w->Palco && !w->Palco->isHidden()) {
+    // While a video shows, the command only steers it; a new file name is
+    // a word it does not know.
+    if (VideoStage* stage = VideoStage::find(*w)) stage->control(p1);
+    rt.pumpEvents();
+    return true;
+  }
+  if (!namesVideo(p1)) return false;
+
+  std::string p[7];
+  for (int n = 2; n <= 6; ++n) p[n] = valueParam(rt, n);
+  // Without the window there is nowhere to show a video.
+  if (!w || !w->Palco || !w->Cine || !w->Tela) return true;
+  VideoStage& stage = VideoStage::of(rt, *w);
+  // Replaced even when the file turns out to be missing.
+  stage.endScript = p[2];
+
+  QUrl source;
+  if (text::contains(p1, "http")) {
+    source = QUrl(text::toQString(p1));
+  } else {
+    const QString path = files::resolve(files::join(rt.state.paths.adventureFolder, p1));
+    if (!files::exists(path)) return true;
+    source = QUrl::fromLocalFile(path);
+  }
+
+  const int screenW = w->Tela->width(), screenH = w->Tela->height();
+  const auto number = [](const std::string& v, const char* empty, int fallback) {
+    return text::parseIntOr(v.empty() ? std::string_view(empty) : std::string_view(v), fallback);
+  };
+  const QRect bounds(number(p[3], "0", 0), number(p[4], "0", 0), number(p[5], "", screenW), number(p[6], "", screenH));
+  stage.play(source, bounds);
+  return true;
+}
+
+void stopVideoForRun(Runtime& rt) {
+  if (!rt.form1) return;
+  if (VideoStage* stage = VideoStage::find(*rt.form1)) stage->interrupt();
+  else if (rt.form1->Palco) rt.form1->Palco->hide();
+}
+
+std::string videoEndScript(Runtime& rt) {
+  if (!rt.form1) return {};
+  const VideoStage* stage = VideoStage::find(*rt.form1);
+  return stage ? stage->endScript : std::string();
+}
 
 }  // namespace corvant::media

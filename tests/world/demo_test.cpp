@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,7 @@ TEST_F(DemoAdventure, PlaysFromTheNamePromptToTheEnd) {
   EXPECT_EQ(objectLocation("feather"), "jog");
   type("n");
   EXPECT_EQ(state().posic, "cave");
+  EXPECT_TRUE(state().soundSlots.all[1].started);  // the dripping loops
   type("TAKE COIN");
   EXPECT_NE(message().find("That is not here."), std::string::npos) << message();
   type("TAKE KEY");
@@ -83,6 +85,16 @@ TEST_F(DemoAdventure, PlaysFromTheNamePromptToTheEnd) {
   EXPECT_EQ(state().posic, "hills");
   type("EAST");
   EXPECT_EQ(state().posic, "lake");
+  EXPECT_FALSE(state().soundSlots.all[1].started);
+
+  // The film by the lake ends by itself and its end script says so.
+  type("WATER");
+  EXPECT_TRUE(window().Palco->isVisible());
+  QElapsedTimer clock;
+  clock.start();
+  while (window().Palco->isVisible() && clock.elapsed() < 20000) QTest::qWait(50);
+  EXPECT_FALSE(window().Palco->isVisible());
+  EXPECT_NE(message().find("The light fades."), std::string::npos) << message();
 
   // Drop the feather by the lake and list what is carried.
   type("DROP FEATHER");

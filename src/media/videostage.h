@@ -1,0 +1,84 @@
+#pragma once
+// The player behind the video panel `Palco`: a QMediaPlayer showing in a
+// QVideoWidget that fills `Cine`, the one way every video ends, and the
+// mouse on the picture, which answers to the picture screen's links.
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QUrl>
+
+#include <string>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QMouseEvent;
+class QVideoWidget;
+class QWindow;
+
+namespace corvant {
+struct Runtime;
+class TForm1;
+}  // namespace corvant
+
+namespace corvant::media {
+
+class VideoStage : public QObject {
+  Q_OBJECT
+ public:
+  // The stage of the window's video panel, made on first use.
+  static VideoStage& of(Runtime& rt, TForm1& window);
+  // The stage when one was made, else null.
+  static VideoStage* find(const TForm1& window);
+
+  VideoStage(Runtime& rt, TForm1& window);
+
+  // The panel is shown: video commands are control words.
+  bool showing() const;
+  // Places the panel, shows it and starts `source`.
+  void play(const QUrl& source, const QRect& bounds);
+  // "close", "stop", "pause", "cont", "forward", "reverse"; other words do
+  // nothing.
+  void control(const std::string& word);
+  // The end of a video, whatever ended it: stop, close, hide, then the end
+  // script as a fresh run. Does nothing once the video has ended.
+  void finish();
+  // A run is starting: the video stops and hides at once, and its end
+  // script runs once events are next delivered, as a run of its own.
+  void interrupt();
+
+  // The script the end of the current (or next) video runs.
+  std::string endScript;
+
+  QMediaPlayer* player() const { return player_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void makePlayer();
+  void stopAndClose();
+  // Asks for finish() from the event loop, for the video playing now only.
+  void finishLater();
+  void reportFailure(const QString& why);
+  QPoint onScreen(QPoint videoPos) const;
+  void hover(QPoint videoPos);
+  void press(QMouseEvent* e, bool doubleClick);
+  void release(QMouseEvent* e);
+
+  Runtime& rt_;
+  TForm1& window_;
+  QMediaPlayer* player_ = nullptr;
+  QAudioOutput* audio_ = nullptr;
+  QVideoWidget* video_ = nullptr;
+  // The native window the video widget may draw in; it, not the widget,
+  // gets the mouse where it exists.
+  QPointer<QWindow> videoWindow_;
+  // A video is on and its end has not been handled yet.
+  bool active_ = false;
+  // Counts the videos started, so a late signal of one cannot end the next.
+  unsigned generation_ = 0;
+  unsigned reported_ = 0;
+  QString sourceName_;
+};
+
+}  // namespace corvant::media
