@@ -35,6 +35,7 @@
 #include "windows/monitorwindow.h"
 #include "media/music.h"
 #include "media/video.h"
+#include "media/videostage.h"
 #include "world/commandline.h"
 #include "world/keys.h"
 #include "world/mappage.h"
@@ -53,6 +54,15 @@ TForm1::TForm1(Runtime& rt, const LaunchOptions& launch) : QWidget(nullptr, Qt::
 }
 
 TForm1::~TForm1() {
+  // The objects that watch the controls' events go first: controls send
+  // events while they are destroyed, and a watcher would look at controls
+  // that are already gone.
+  delete media::VideoStage::find(*this);
+  for (QObject* watcher : findChildren<QObject*>(Qt::FindDirectChildrenOnly)) {
+    if (qobject_cast<LinkInput*>(watcher) || qobject_cast<CommandLineInput*>(watcher) ||
+        qobject_cast<MapInput*>(watcher))
+      delete watcher;
+  }
   if (rt_.hooks == this) rt_.detachHooks();
   if (rt_.form1 == this) rt_.form1 = nullptr;
 }
