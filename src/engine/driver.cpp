@@ -217,6 +217,13 @@ void interpretLine(Runtime& rt) {
         break;
     }
     if (!in.chainNext) return;
+    // A jump to a label on the last line, or a text block closed there, has
+    // no line left to run: the script simply ends, as it does at its last
+    // line, instead of failing the run.
+    if (static_cast<size_t>(s.lineIndex) >= s.lines.size()) {
+      s.lineIndex = static_cast<int>(s.lines.size()) - 1;
+      return;
+    }
     rt.trace->write(in.trace);
   }
 }

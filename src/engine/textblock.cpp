@@ -24,8 +24,8 @@ void runTextBlock(Runtime& rt, const std::string& firstLine) {
   collected += piece.substr(0, piece.find('\''));
   writeText(rt, collected);
   rt.interp.trace += piece;
-  // The line after the block is interpreted at once; a block closed on the
-  // last line has none, which fails the run.
+  // The line after the block is interpreted at once; after a block closed on
+  // the last line the script ends.
   ++s.lineIndex;
   rt.interp.chainNext = true;
 }

@@ -226,6 +226,11 @@ bool AudioDevice::playSlot(int slot, bool loop, int volume, int left, int right)
   return Mix_PlayChannel(channel, slots_[static_cast<size_t>(slot)].get(), loop ? -1 : 0) == channel;
 }
 
+int AudioDevice::slotVolume(int slot) const {
+  if (state_ != State::Open || !validSlot(slot)) return -1;
+  return Mix_Volume(kFirstSlotChannel + slot, -1);
+}
+
 void AudioDevice::stopSlot(int slot) {
   if (state_ == State::Open && validSlot(slot)) Mix_HaltChannel(kFirstSlotChannel + slot);
 }

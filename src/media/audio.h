@@ -118,12 +118,12 @@ class AudioDevice {
   // `left` and `right` are the panning gains 0 .. 255. False when the slot is
   // empty or the device is off.
   bool playSlot(int slot, bool loop, int volume, int left, int right);
-  // Changes the loudness of whatever the slot is playing, without restarting.
-  void setSlotLevels(int slot, int volume, int left, int right);
   void stopSlot(int slot);
   void stopAllSlots();
   // True while the slot plays. Never opens the device.
   bool isSlotPlaying(int slot) const;
+  // The mixer volume the slot's channel plays at; -1 when the device is off.
+  int slotVolume(int slot) const;
   // Returns once the slot has stopped playing, or `keepWaiting` (called
   // about every kWaitPollMilliseconds) returns false.
   void waitForSlot(int slot, const std::function<bool()>& keepWaiting);
@@ -169,6 +169,7 @@ class AudioDevice {
   void setSystemSoundFonts(QStringList files) { systemFonts_ = std::move(files); }
 
  private:
+  void setSlotLevels(int slot, int volume, int left, int right);
   enum class State { Unopened, Open, Failed };
   struct ChunkDeleter {
     void operator()(Mix_Chunk* chunk) const;

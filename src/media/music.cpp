@@ -50,14 +50,17 @@ void setMusicLooping(Runtime& rt, bool on) {
 }
 
 void startOpeningMusic(Runtime& rt) {
+  if (!rt.audio) return;
+  // The loop flag holds for every later piece too, with or without an
+  // opening piece to play now.
+  rt.audio->setMusicLooping(rt.state.config.isOn(kOpeningLoop));
   const std::string& name = rt.state.config.at(kOpeningFile);
-  if (name.empty() || !rt.audio) return;
+  if (name.empty()) return;
   // No adventure folder is set yet: the name is taken from the working
   // directory.
   const QString path = files::resolve(text::toQString(name));
   if (!QFileInfo(path).isFile() || !rt.audio->openMusic(path, fontFolders(rt))) return;
   rt.audio->setMusicVolume(text::parseIntOr(rt.state.config.at(kOpeningVolume), kOpeningDefaultVolume));
-  rt.audio->setMusicLooping(rt.state.config.isOn(kOpeningLoop));
   rt.audio->playMusic();
 }
 

@@ -76,11 +76,9 @@ std::optional<int> hundredths(const std::string& decibels) {
   return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-void applyLevels(media::AudioDevice& audio, int index, const media::SoundSlot& slot, bool play) {
+void startSlot(media::AudioDevice& audio, int index, const media::SoundSlot& slot) {
   const media::PanGains pan = media::panGains(slot.pan);
-  const int volume = media::mixerVolume(slot.volume);
-  if (play) audio.playSlot(index, slot.looped, volume, pan.left, pan.right);
-  else audio.setSlotLevels(index, volume, pan.left, pan.right);
+  audio.playSlot(index, slot.looped, media::mixerVolume(slot.volume), pan.left, pan.right);
 }
 
 // Loading a wave restarts the slot mixer, which silences every slot and
@@ -135,15 +133,12 @@ void dxsound(Runtime& rt) {
     slot.started = false;
     return;
   }
-  // A started slot is not restarted, but new levels reach it at once.
-  if (slot.started) {
-    if (audio && s.mixerStarted) applyLevels(*audio, index, slot, false);
-    return;
-  }
+  // A started slot goes on as it is: new levels are kept for its next start.
+  if (slot.started) return;
   // Until the first wave file is loaded the mixer is off and the slot stays
   // silent, though it counts as started.
   if (audio && s.mixerStarted) {
-    applyLevels(*audio, index, slot, true);
+    startSlot(*audio, index, slot);
     if (!slot.looped && wait) audio->waitForSlot(index, untilQuitting(rt));
   }
   slot.started = true;

@@ -217,10 +217,11 @@ void VideoStage::press(QMouseEvent* e, bool doubleClick) {
   const QPoint videoPos = e->position().toPoint();
   // A press where no move was seen still finds its link.
   hover(videoPos);
-  const QPointF p = onScreen(videoPos);
-  const QMouseEvent onScreenPress(e->type(), p, e->globalPosition(), e->button(), e->buttons(), e->modifiers());
-  // No button name: the release on the video does not clear one.
-  recordPress(rt_.state, onScreenPress, doubleClick, false);
+  // Only the press point, in screen terms like the links it is tested
+  // against; the video is not one of the surfaces that keep a mouse state.
+  const QPoint p = onScreen(videoPos);
+  rt_.state.lastPressX = p.x();
+  rt_.state.lastPressY = p.y();
   LinkTable& links = rt_.state.links;
   if (links.hovered < 0) return;
   window_.Msg->setPlainText(text::toQString(links.records[static_cast<size_t>(links.hovered)].target));
@@ -228,7 +229,6 @@ void VideoStage::press(QMouseEvent* e, bool doubleClick) {
 
 void VideoStage::release(QMouseEvent* e) {
   LinkTable& links = rt_.state.links;
-  links.mouseState = 0;
   if (links.hovered < 0) return;
   const LinkRecord rec = links.records[static_cast<size_t>(links.hovered)];
   const QPoint p = onScreen(e->position().toPoint());

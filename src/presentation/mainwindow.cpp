@@ -413,7 +413,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (w && w->window() == this) {
     if (type == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(event);
-      if (!k->isAutoRepeat() || rt_.state.heldKey == 0) rt_.state.heldKey = virtualKeyCode(k->key());
+      if (!k->isAutoRepeat() || rt_.state.heldKey == 0) rt_.state.heldKey = virtualKeyCode(k->key(), k->modifiers().testFlag(Qt::KeypadModifier));
     } else if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
       rt_.state.heldKey = 0;
     }

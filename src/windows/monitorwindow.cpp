@@ -151,7 +151,7 @@ void TForm10::drawOverLink(const std::string& name, const LinkRecord& rec) {
 // The window sees keys before its controls: Enter runs the click script, and
 // every key is recorded as the held key scripts read.
 void TForm10::keyPressEvent(QKeyEvent* e) {
-  if (!e->isAutoRepeat() || rt_.state.heldKey == 0) rt_.state.heldKey = virtualKeyCode(e->key());
+  if (!e->isAutoRepeat() || rt_.state.heldKey == 0) rt_.state.heldKey = virtualKeyCode(e->key(), e->modifiers().testFlag(Qt::KeypadModifier));
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !rt_.state.clickScript.empty()) {
     runGuarded(rt_, [&] { freshRun(rt_, rt_.state.clickScript); });
     return;

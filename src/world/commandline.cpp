@@ -34,9 +34,13 @@ constexpr struct {
 };
 
 // Per character, so that the length never changes under the cursor ("\xDF"
-// has no single capital and stays).
+// has no single capital and stays). A capital the game's code page lacks
+// ("\xB5") would come out as "?": such a letter stays as typed.
 QString upperCaseEach(QString s) {
-  for (QChar& c : s) c = c.toUpper();
+  for (QChar& c : s) {
+    const QChar upper = c.toUpper();
+    if (upper != c && text::fromQString(QString(upper)) != "?") c = upper;
+  }
   return s;
 }
 
@@ -116,7 +120,8 @@ std::string commandSuggestions(const std::vector<std::string>& vocabulary, const
     if (bar == std::string::npos || bar == 0) continue;
     const std::string_view word = std::string_view(line).substr(0, bar);
     if (word[0] == '/') continue;  // hidden commands stay hidden
-    if (!text::contains(word, words.first)) continue;
+    // An empty first word (a line of blanks) is found in no word.
+    if (words.first.empty() || !text::contains(word, words.first)) continue;
     if (!words.second.empty() && !text::contains(word, words.second)) continue;
     out.append(word);
     out += "\r\n";
@@ -290,9 +295,12 @@ bool CommandLineInput::retypeUpperCase(QObject* target, QKeyEvent* e) {
 bool CommandLineInput::inputBoxKey(QKeyEvent* e) {
   if (retyping_) return false;
   InputState& in = rt_.state.input;
-  if (!isEnter(e->key())) return in.upperCase && retypeUpperCase(window_.InputReg, e);
+  const bool control = e->modifiers() & Qt::ControlModifier;
+  // Ctrl+J types a line feed, as Ctrl+Enter does.
+  const bool lineFeed = control && e->key() == Qt::Key_J;
+  if (!isEnter(e->key()) && !lineFeed) return in.upperCase && retypeUpperCase(window_.InputReg, e);
   // Ctrl+Enter ends a multi-line answer, and from then on Enter alone does.
-  if (e->modifiers() & Qt::ControlModifier) in.endMode = "-+";
+  if (control) in.endMode = "-+";
   if (in.endMode.empty()) {
     confirmInputBox(false);
     return true;

@@ -5,8 +5,9 @@
 
 namespace corvant {
 
-// The virtual-key code of a Qt key (Qt::Key); 0 for keys games cannot name.
-int virtualKeyCode(int qtKey);
+// The virtual-key code of a Qt key (Qt::Key), `keypad` when it came from the
+// numeric keypad; 0 for keys games cannot name.
+int virtualKeyCode(int qtKey, bool keypad = false);
 // "Left", "F1", ...; a code without a name gives the character of its low
 // byte (letters and digits give themselves); 0 gives "".
 std::string keyName(int virtualKey);

@@ -167,10 +167,15 @@ void underline(QImage& surface, QColor colour, int x, int y, int width, int thic
 
 // Writes a link text with its top-left corner at (x, y) in the general font
 // and returns its measured size. With `underlined` the link line of the text
-// settings goes under it, in the link colour.
-QSize drawLinkText(Runtime& rt, QImage* surface, const std::string& shown, int x, int y, QColor colour,
-                   bool underlined) {
+// settings goes under it, in the link colour. The surface's canvas keeps the
+// font and colour, as later text on that surface expects.
+QSize drawLinkText(Runtime& rt, QImage* surface, CanvasStyle* canvas, const std::string& shown, int x, int y,
+                   QColor colour, bool underlined) {
   const QFont font = generalFont(rt);
+  if (canvas) {
+    canvas->font = font;
+    canvas->fontColour = colour;
+  }
   const QImage none;
   const QSize size = measure(font, surface ? *surface : none, shown);
   if (!surface || surface->isNull()) return size;
@@ -216,7 +221,7 @@ void screenLinkModel1(Runtime& rt, const Values& v, bool picture) {
     if (rec.height == 0) rec.height = drawn.height();
   } else if (!v[0].empty()) {
     const std::string shown = substituteAllMarkers(v[0], rt.state.modelo);
-    const QSize size = drawLinkText(rt, w ? &w->screenBuffer : nullptr, shown, rec.x, rec.y, linkColour(rt), true);
+    const QSize size = drawLinkText(rt, w ? &w->screenBuffer : nullptr, w ? &w->screenCanvas : nullptr, shown, rec.x, rec.y, linkColour(rt), true);
     rec.width = size.width();
     rec.height = size.height();
   }
@@ -286,7 +291,7 @@ void screenLinkModel3(Runtime& rt, const Values& v, bool picture) {
     s.pageWriteY = rec.y;
   } else if (!v[0].empty()) {
     const std::string shown = substituteAllMarkers(v[0], s.modelo);
-    const QSize size = drawLinkText(rt, w ? &w->TelMod3->picture() : nullptr, shown, rec.x, rec.y, linkColour(rt), false);
+    const QSize size = drawLinkText(rt, w ? &w->TelMod3->picture() : nullptr, w ? &w->TelMod3->canvas : nullptr, shown, rec.x, rec.y, linkColour(rt), false);
     rec.width = size.width();
     rec.height = size.height();
     if (w) w->TelMod3->update();
@@ -346,7 +351,7 @@ void panelLinkFrom(Runtime& rt, const Values& v) {
     }
   } else if (!rec.picture.empty()) {
     const std::string shown = substituteAllMarkers(rec.picture, rt.state.modelo);
-    const QSize size = drawLinkText(rt, &panel, shown, rec.x, rec.y, textColour(rt), true);
+    const QSize size = drawLinkText(rt, &panel, &w->panelCanvas, shown, rec.x, rec.y, textColour(rt), true);
     rec.width = size.width();
     rec.height = size.height();
   }

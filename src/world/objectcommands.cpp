@@ -3,6 +3,9 @@
 // showing objects by name, description or picture.
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
@@ -258,14 +261,19 @@ std::vector<GridObject> gridObjects(const GameState& s, const std::string& place
 // Walks the cells of a grid: `show` gets each object with its cell while
 // objects remain and `more` accepts the vertical offset; a row holds
 // `columns` cells.
+// Cells that far from the grid's corner are never seen; walking stops there,
+// whatever sizes a script gave.
+constexpr long long kFarthestCell = 1 << 24;
+
 template <typename More, typename Show>
 void walkGrid(const std::vector<GridObject>& objects, int cell, int columns, More more, Show show) {
-  int across = 0, down = 0;
+  long long across = 0, down = 0;
+  const long long rowWidth = static_cast<long long>(cell) * columns;
   for (const GridObject& o : objects) {
-    if (!more(down)) break;
-    show(o, across, down);
+    if (std::abs(across) > kFarthestCell || std::abs(down) > kFarthestCell || !more(static_cast<int>(down))) break;
+    show(o, static_cast<int>(across), static_cast<int>(down));
     across += cell;
-    if (across == cell * columns) {
+    if (across == rowWidth) {
       across = 0;
       down += cell;
     }
@@ -339,6 +347,13 @@ void objectGrid(Runtime& rt, const Grid& g, int cell) {
   if (w && g.target == "pan") w->Imp->update();
 }
 
+// The width of one cell, held within what can ever be seen, so that no width
+// and column count a script gives can overflow the grid's arithmetic.
+int cellWidth(const Grid& g) {
+  const long long cell = static_cast<long long>(g.width) / g.columns;
+  return static_cast<int>(std::clamp(cell, -kFarthestCell, kFarthestCell));
+}
+
 // Model "4": the grid scaled onto the monitor, whatever the target, its
 // links in the screen group.
 void monitorGrid(Runtime& rt, const Grid& g) {
@@ -346,7 +361,7 @@ void monitorGrid(Runtime& rt, const Grid& g) {
   auto scaled = [&](int v) { return static_cast<int>(v * scale); };
   const int x = scaled(g.x), y = scaled(g.y), height = scaled(g.height);
   // One pixel more than the scaled cell, so that cells never leave gaps.
-  const int cell = scaled(g.width / g.columns) + 1;
+  const int cell = scaled(cellWidth(g)) + 1;
   TForm10* monitor = rt.monitor;
   walkGrid(
       gridObjects(rt.state, g.place), cell, g.columns, [&](int down) { return down <= height; },
@@ -375,8 +390,10 @@ void displayObjects(Runtime& rt) {
   rt.interp.trace += g.place + "," + g.target + "," + intToText(g.x) + "," + intToText(g.y) + "," +
                      intToText(g.width) + "," + intToText(g.height) + "," + intToText(g.columns);
   if (g.columns == 0) throw ScriptError("dispobj=: an object grid cannot have 0 columns");
+  g.x = static_cast<int>(std::clamp<long long>(g.x, -kFarthestCell, kFarthestCell));
+  g.y = static_cast<int>(std::clamp<long long>(g.y, -kFarthestCell, kFarthestCell));
   if (s.modelo == "4") return monitorGrid(rt, g);
-  objectGrid(rt, g, g.width / g.columns);
+  objectGrid(rt, g, cellWidth(g));
 }
 
 // listaobjetos "loc" or "jog": decodes the pictures of the objects there,

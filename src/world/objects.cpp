@@ -25,6 +25,8 @@ std::vector<std::string> objectFile(const GameState& s, const std::string& key) 
 
 void rebuildRecords(GameState& s, const std::string& key) {
   if (key.empty() || key == "todos") {
+    // Built aside: a missing or short object file fails the run with the
+    // player's records as they were, not half rebuilt.
     std::vector<std::string> records;
     for (const auto& k : s.objectList) {
       auto rec = objectFile(s, k);
@@ -36,6 +38,7 @@ void rebuildRecords(GameState& s, const std::string& key) {
     for (size_t i = 0; i < s.objectList.size(); ++i) {
       if (s.objectList[i] != key) continue;
       const size_t first = i * kRecordLines;
+      // A saved list cut short (an older or damaged save) grows to hold it.
       if (s.objectRecords.size() < first + kRecordLines) s.objectRecords.resize(first + kRecordLines);
       std::copy(rec.begin(), rec.end(), s.objectRecords.begin() + static_cast<long>(first));
     }

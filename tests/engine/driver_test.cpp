@@ -120,14 +120,17 @@ TEST_F(DriverTest, TextBlocksCollectLinesAndInterpretTheNextLineAtOnce) {
   EXPECT_EQ(s().memoText, "one\r\ntwo");
 }
 
-TEST_F(DriverTest, TextBlocksThatReachTheEndOfTheScriptFail) {
-  for (const auto& lines : {std::vector<std::string>{"'never closed", "t.app X"},
-                            std::vector<std::string>{"t.app X", "'closed on the last line'"}}) {
-    g.host.errors.clear();
-    g.script("u", lines);
-    EXPECT_FALSE(g.freshRun("u"));
-    EXPECT_EQ(g.host.errors.size(), 1u);
-  }
+TEST_F(DriverTest, ATextBlockNeverClosedFailsWhileOneClosedOnTheLastLineEndsTheScript) {
+  g.script("u", {"'never closed", "t.app X"});
+  EXPECT_FALSE(g.freshRun("u"));
+  EXPECT_EQ(g.host.errors.size(), 1u);
+
+  g.host.errors.clear();
+  g.script("v", {"t.app X", "'closed", "on the last line'"});
+  ASSERT_TRUE(g.freshRun("v"));
+  EXPECT_TRUE(g.host.errors.empty());
+  EXPECT_EQ(g.reg(1), "X");
+  EXPECT_EQ(s().lineIndex, 3);  // past the end, as after any last line
 }
 
 TEST_F(DriverTest, TriggerReplacesTheRunThatBringsItsCountdownToZero) {
@@ -256,8 +259,11 @@ TEST_F(DriverTest, JumpChainsToTheLineAfterTheLabel) {
   g.script("a", {"t.jump end", "t.app skipped", ":end", "t.app E"});
   ASSERT_TRUE(g.freshRun("a"));
   EXPECT_EQ(g.reg(1), "E");
-  g.script("b", {"t.jump end", ":end"});
-  EXPECT_FALSE(g.freshRun("b"));  // a label on the last line has no line after it
+  // A label on the last line has no line after it: the script ends there.
+  g.script("b", {"t.app B", "t.jump end", "t.app skipped", ":end"});
+  ASSERT_TRUE(g.freshRun("b"));
+  EXPECT_EQ(g.reg(1), "EB");
+  EXPECT_TRUE(g.host.errors.empty());
 }
 
 TEST(DriverTrace, LineNumbersRightAlignedInFourCharacters) {

@@ -36,7 +36,7 @@ TEST_F(Flow, GotoJumpsToTheFirstMatchingLabel) {
   EXPECT_EQ(g.reg(1), "FG");
   g.script("b", {"goto  fim", "goto :fim", "reg$ 1,continued", "goto fim", ":fim"});
   g.rt.state.registers[1].clear();
-  EXPECT_FALSE(run("b"));  // ":fim" on the last line: the run fails after the misses
+  EXPECT_TRUE(run("b"));  // ":fim" on the last line: the script ends after the misses
   EXPECT_EQ(g.reg(1), "continued");
   EXPECT_NE(traced(" fim <--- n\xE3o existe este label"), "");
   EXPECT_TRUE(text::contains(traced("goto :fim"), " <--- n\xE3o existe este label"));

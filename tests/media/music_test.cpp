@@ -412,12 +412,13 @@ TEST_F(OpeningMusic, PlaysFromTheConfigurationUntilTheGameStarts) {
   }
 }
 
-TEST_F(OpeningMusic, NothingPlaysWithoutTheFile) {
+TEST_F(OpeningMusic, NothingPlaysWithoutTheFileYetTheLoopFlagHoldsForLaterMusic) {
   for (const char* name : {"", "absent.wav"}) {
     SCOPED_TRACE(name);
-    auto p = start({{86, name}});
+    auto p = start({{85, "*"}, {86, name}});
     EXPECT_FALSE(media::isMusicPlaying(p->rt()));
     EXPECT_FALSE(p->rt().audio->musicOpen());
+    EXPECT_TRUE(p->rt().audio->musicLooping());
   }
 }
 

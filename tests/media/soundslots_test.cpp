@@ -289,6 +289,23 @@ TEST_F(SoundDeviceTest, LoopingSlotPlaysOnUntilSwitchedOffOrStopped) {
   EXPECT_FALSE(playing(audio, 4));
 }
 
+TEST_F(SoundDeviceTest, NewLevelsForAPlayingSlotWaitForItsNextStart) {
+  writeWave("hum.wav", 10);
+  dx({"5", "on", "hum", "on", "off", "0"});
+  ASSERT_TRUE(playing(audio, 5));
+  EXPECT_EQ(audio.slotVolume(4), mixerVolume(0));
+
+  // The slot is already started: the hum goes on as loud as before.
+  dx({"5", "on", "hum", "on", "off", "-20"});
+  EXPECT_EQ(slot(5).volume, -2000);
+  EXPECT_EQ(audio.slotVolume(4), mixerVolume(0));
+
+  dx({"5", "off"});
+  dx({"5", "on", "hum", "on"});
+  EXPECT_EQ(audio.slotVolume(4), mixerVolume(-2000));
+  EXPECT_LT(mixerVolume(-2000), mixerVolume(0));
+}
+
 TEST_F(SoundDeviceTest, WaitingSlotCommandReturnsOnlyAfterTheSoundEnds) {
   writeWave("boom.wav", 0.4);
   const auto start = std::chrono::steady_clock::now();

@@ -107,6 +107,13 @@ TEST_F(InputGame, ATypedCommandRunsTheScriptItsVocabularyNames) {
   EXPECT_EQ(s().input.lastCommand, "ABRIR PORTA");
   EXPECT_EQ(s().input.secondWord, "PORTA");
 
+  // A capital the game's characters lack leaves the letter as typed.
+  w().Input->clear();
+  for (const QChar typed : {QChar(0xB5), QChar(0xE9)})
+    QTest::sendKeyEvent(QTest::Click, w().Input, Qt::Key_unknown, QString(typed), Qt::NoModifier);
+  EXPECT_EQ(w().Input->text(), QString::fromUtf8("\u00B5\u00C9"));
+  w().Input->clear();
+
   // Surrounding blanks go before the lookup.
   r(1).clear();
   w().Input->setText("  abrir bau ");
@@ -132,6 +139,10 @@ TEST_F(InputGame, MissingCommandsInTheTextModeGetSuggestionsOrTheMessage) {
 
   // Both words must be in a suggestion.
   type("abrir janela");
+  EXPECT_EQ(page(), "N\xE3o entendi.");
+  // A line of blanks has no word to look for.
+  w().MsgMd0->setPlainText("old text");
+  type("   ");
   EXPECT_EQ(page(), "N\xE3o entendi.");
   type("abrir bau");
   EXPECT_EQ(r(1), "abrebau");
@@ -345,15 +356,26 @@ TEST_F(InputGame, ClosingAndFailingPrompts) {
 TEST_F(InputGame, InkeyNamesTheHeldKey) {
   const struct {
     Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
     std::string name;
   } cases[] = {
-      {Qt::Key_Left, "Left"}, {Qt::Key_A, "A"}, {Qt::Key_7, "7"}, {Qt::Key_F12, "F12"}, {Qt::Key_PageDown, "PgDw"},
+      {Qt::Key_Left, {}, "Left"},
+      {Qt::Key_A, {}, "A"},
+      {Qt::Key_7, {}, "7"},
+      {Qt::Key_F12, {}, "F12"},
+      {Qt::Key_PageDown, {}, "PgDw"},
+      // Unnamed codes give the character of their low byte: keypad 7 is 103,
+      // the "?" key 191.
+      {Qt::Key_7, Qt::KeypadModifier, "g"},
+      {Qt::Key_Question, Qt::ShiftModifier, "\xBF"},
+      {Qt::Key_Backtab, Qt::ShiftModifier, "Tab"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     r(7) = "stale";
-    QTest::keyPress(w().Abok0, c.key);
+    QTest::keyPress(w().Abok0, c.key, c.modifiers);
     ASSERT_TRUE(run({"inkey 7"}));
-    QTest::keyRelease(w().Abok0, c.key);
+    QTest::keyRelease(w().Abok0, c.key, c.modifiers);
     EXPECT_EQ(r(7), c.name);
   }
   r(7) = "stale";

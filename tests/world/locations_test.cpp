@@ -302,6 +302,10 @@ TEST_F(LinkButtons, ScreenLinkTextIsMeasuredAndUnderlined) {
   }
   EXPECT_EQ(screen.pixel(20 + rec.width, u), qRgb(0, 0, 0));
   EXPECT_NE(screen.pixel(25, u + 2), green);
+  // The screen keeps the link's font and colour for the text that follows.
+  EXPECT_EQ(w().screenCanvas.font.family(), font.family());
+  EXPECT_EQ(w().screenCanvas.font.pointSize(), 12);
+  EXPECT_EQ(w().screenCanvas.fontColour, QColor(green));
   // Without a line size nothing is drawn under it.
   ASSERT_TRUE(run({"szelink= 0", "poslink= 3", "lnkscr= Norte~ja,@norte,20,100"}));
   EXPECT_FALSE(rowHas(w().Tela->picture(), 100 + 12 + 6 - 1 + 3, 20, 20 + record(0).width - 1, green));

@@ -394,6 +394,11 @@ TEST_F(WorldObjects, GridLinksWithoutWindowsAndZeroColumns) {
   for (const char* failing : {"dispobj= sala,fnc,0,0,60,60,0", "dispobj= jog,tel,,,,,0"}) {
     EXPECT_FALSE(run({failing})) << failing;
   }
+  // Sizes no screen has run without harm: the grid's arithmetic cannot overflow.
+  for (const char* odd : {"dispobj= sala,fnc,0,0,-2147483648,60,-1", "dispobj= sala,tel,2147483647,-2147483648,2147483647,2147483647,-2147483648",
+                          "dispobj= sala,fnc,0,0,2147483647,2147483647,1"}) {
+    EXPECT_TRUE(run({odd})) << odd;
+  }
 }
 
 // --- On the screen ----------------------------------------------------------
