@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "engine/linesyntax.h"
 #include "engine/scripterror.h"
@@ -115,6 +116,15 @@ void setPalette(QWidget* w, QColor background, QColor text = QColor()) {
   w->setAutoFillBackground(true);
 }
 
+// Scroll bars drawn in the given colour, track and handle alike.
+void paintScrollBars(QAbstractScrollArea* area, QColor colour) {
+  for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+    QPalette p = bar->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, colour);
+    bar->setPalette(p);
+  }
+}
+
 QImage filled(QSize size, QColor colour) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   image.fill(colour);
@@ -204,6 +214,7 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt, TForm1& w) {
   w.TelMod3->setPicture(filled(page3, background));
   setCanvas(w.TelMod3->canvas, background, general, foreground);
   w.Sbc1->setGeometry(0, 0, in.number(96, 640), in.number(97, 300));
+  paintScrollBars(w.Sbc1, background);
   w.MapJog->resize(w.Sbc1->size());
 
   // Command line.

@@ -1,3 +1,5 @@
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 #include "engine/driver.h"
@@ -211,6 +213,10 @@ TEST_F(LayoutGame, TheMapLinkShowsTheMapPageAndReturnsToTheModelsPage) {
   ASSERT_TRUE(runGuarded(p->rt(), [&] { activateLinkTarget(p->rt(), "picFmap"); }));
   EXPECT_EQ(w.Abok1->currentIndex(), TForm1::PageMapa);
   EXPECT_FALSE(w.Input->isVisibleTo(&w));
+  // The map's scroll bars wear the background colour, like the page picture.
+  const QColor background = w.TelMod3->picture().pixelColor(0, 0);
+  for (QScrollBar* bar : {w.Sbc1->horizontalScrollBar(), w.Sbc1->verticalScrollBar()})
+    EXPECT_EQ(bar->palette().color(QPalette::Button), background);
   w.Abok1->resize(w.Abok1->width(), height + 50);
   ASSERT_TRUE(runGuarded(p->rt(), [&] { activateLinkTarget(p->rt(), "picFmap"); }));
   EXPECT_EQ(w.Abok1->currentIndex(), TForm1::Page1);
