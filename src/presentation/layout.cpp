@@ -104,6 +104,15 @@ QFont LayoutReader::font(int nameIndex, int sizeIndex, int styleIndex) {
 
 namespace {
 
+// Scroll bars drawn in the given colour, track and handle alike.
+void paintScrollBars(QAbstractScrollArea* area, QColor colour) {
+  for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+    QPalette p = bar->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, colour);
+    bar->setPalette(p);
+  }
+}
+
 void setPalette(QWidget* w, QColor background, QColor text = QColor()) {
   QPalette p = w->palette();
   p.setColor(QPalette::Window, background);
@@ -114,15 +123,8 @@ void setPalette(QWidget* w, QColor background, QColor text = QColor()) {
   }
   w->setPalette(p);
   w->setAutoFillBackground(true);
-}
-
-// Scroll bars drawn in the given colour, track and handle alike.
-void paintScrollBars(QAbstractScrollArea* area, QColor colour) {
-  for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
-    QPalette p = bar->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, colour);
-    bar->setPalette(p);
-  }
+  // A light bar on a dark text area would stand out; it takes the area's colour.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) paintScrollBars(area, background);
 }
 
 QImage filled(QSize size, QColor colour) {

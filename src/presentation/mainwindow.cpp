@@ -311,7 +311,9 @@ void TForm1::presentBuffers() {
   const std::string& model = rt_.state.modelo;
   if (model == "1") Tela->setPicture(screenBuffer);
   if (model == "4" && rt_.monitor) rt_.monitor->Monitor->setPicture(rt_.monitor->monitorBuffer);
-  if (Abok2->isVisible()) TelCmd->setPicture(panelBuffer);
+  // The panel's own flag, not whether it is on screen yet: the first run
+  // draws it while the opening page still covers the game page.
+  if (!Abok2->isHidden()) TelCmd->setPicture(panelBuffer);
   if (model == "3") {
     if (Tela3->size() != TelMod3->picture().size()) Tela3->resize(TelMod3->picture().size());
     Tela3->setPicture(TelMod3->picture());

@@ -63,6 +63,9 @@ TEST_F(DemoAdventure, PlaysFromTheNamePromptToTheEnd) {
   // A first start asks for a name in the box over the hills.
   EXPECT_EQ(state().posic, "hills");
   ASSERT_TRUE(window().InputReg->isVisible());
+  // The exit buttons are there while the question waits.
+  EXPECT_GE(state().links.hitTest(LinkGroup::Panel, 50, 12), 0);
+  EXPECT_NE(window().TelCmd->picture().pixelColor(60, 20), window().TelCmd->picture().pixelColor(2, 2));
   QTest::keyClicks(window().InputReg, "Ana");
   QTest::keyClick(window().InputReg, Qt::Key_Return);
   EXPECT_FALSE(window().InputReg->isVisible());
