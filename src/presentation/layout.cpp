@@ -384,7 +384,7 @@ void applyScreenModel(Runtime& rt, TForm1& w, const std::string& model, const Mo
     applyMonitorModel(rt, w, monitor, background, generalFont(rt), textColour(rt));
   }
   rt.pumpEvents();
-  if (w.Input->isVisible()) w.Input->setFocus();
+  if (!w.Input->isHidden()) w.Input->setFocus();
 }
 
 void autoRelayout(Runtime& rt, TForm1& w) {

@@ -278,8 +278,9 @@ void TForm1::reloadTextSettings() {
 
 void TForm1::refreshAfterRun() {
   const std::string& model = rt_.state.modelo;
-  // A prompt the run opened keeps the keyboard.
-  if ((model == "0" || model == "1") && Input->isVisible() && !InputReg->isVisible()) Input->setFocus();
+  // A prompt the run opened keeps the keyboard. The controls' own flags
+  // count: the first run ends before the window is shown.
+  if ((model == "0" || model == "1") && !Input->isHidden() && InputReg->isHidden()) Input->setFocus();
   if (Abok1->currentIndex() == PageMapa) refreshMapView(rt_);
   // A run that added nothing to the page (a timer tick, say) leaves the
   // shown page as it is instead of closing it again.

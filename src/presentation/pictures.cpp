@@ -5,6 +5,7 @@
 #include "imaging/picture.h"
 #include "imaging/picturecache.h"
 #include "presentation/mainwindow.h"
+#include "presentation/textbox.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
 
@@ -99,13 +100,7 @@ QSize drawPictureFile(Runtime& rt, const std::string& name, int x, int y, int wi
   const QSize size(width > 0 ? width : picture.width(), height > 0 ? height : picture.height());
   if (target == Surface::TelMod3) {
     // The model 3 page grows downward as pictures are added below its end.
-    QImage& page = w->TelMod3->picture();
-    if (y + size.height() > page.height()) {
-      QImage grown(std::max(page.width(), x + size.width()), y + size.height() + 10, QImage::Format_RGB32);
-      grown.fill(Qt::black);
-      QPainter(&grown).drawImage(0, 0, page);
-      page = grown;
-    }
+    if (y + size.height() > w->TelMod3->picture().height()) growPagePicture(rt, y + size.height() + 10);
   }
   drawTransparent(canvasFor(rt, *w, target), picture, QRect(QPoint(x, y), size));
   if (target != Surface::Tela || rt.state.modelo != "1") widgetFor(*w, target)->update();

@@ -330,7 +330,7 @@ void CommandLineInput::confirmInputBox(bool multiLine) {
 }
 
 // An open input box keeps the keyboard: the answer is typed there.
-bool CommandLineInput::lineTakesKeys() const { return window_.Input->isVisible() && !window_.InputReg->isVisible(); }
+bool CommandLineInput::lineTakesKeys() const { return !window_.Input->isHidden() && window_.InputReg->isHidden(); }
 
 void CommandLineInput::focusCommandLine() {
   if (lineTakesKeys() && !window_.Input->hasFocus()) window_.Input->setFocus();

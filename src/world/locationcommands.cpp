@@ -336,8 +336,10 @@ void panelLinkFrom(Runtime& rt, const Values& v) {
   QImage& panel = w->panelBuffer;
   if (namesPicture(rec.picture)) {
     // A file that is not there draws nothing, rather than whatever the
-    // loading buffer held from before.
-    if (fileInGraphics(rt, rec.picture)) {
+    // loading buffer held from before; only a missing PNG is an error, which
+    // the loader reports with the file's name, as it does for every picture.
+    const bool png = rec.picture.find(".png") != std::string::npos;
+    if (png || fileInGraphics(rt, rec.picture)) {
       loadPicture(rt, rec.picture, Surface::BufShp);
       const QImage& loaded = w->BufShp->picture();
       if (rec.width == 0) rec.width = loaded.width();

@@ -97,6 +97,11 @@ struct InputGame : ScriptedGame {
 
 }  // namespace
 
+TEST_F(InputGame, TheCommandLineHasTheKeyboardFromTheFirstRunOn) {
+  // The player can type at once after the opening picture.
+  EXPECT_EQ(w().focusWidget(), w().Input);
+}
+
 TEST_F(InputGame, ATypedCommandRunsTheScriptItsVocabularyNames) {
   QTest::keyClicks(w().Input, "abrir porta");
   EXPECT_EQ(w().Input->text(), "ABRIR PORTA");  // letters become capitals as they are typed

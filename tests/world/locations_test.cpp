@@ -336,6 +336,14 @@ TEST_F(LinkButtons, ScreenLinksInTheOtherModels) {
               rowHas(w().TelMod3->picture(), 30 + txt.height / 2 + 1, 60, 60 + txt.width, qRgb(0, 255, 0)));
   ASSERT_TRUE(run({"lnkscr= ,z,5,b,7"}));
   EXPECT_EQ(QRect(record(60).x, record(60).y, record(60).width, record(60).height), QRect(5, 0, 7, 0));
+
+  // A picture below the page's end makes the page taller, in the background
+  // colour.
+  ASSERT_TRUE(run({"corfnd= 800000", "lnkscr= porta.bmp,x,10,245"}));
+  const QImage& page = w().TelMod3->picture();
+  EXPECT_EQ(page.height(), 245 + 20 + 10);
+  EXPECT_EQ(page.pixel(200, 270), qRgb(0x80, 0, 0));
+  EXPECT_EQ(page.pixel(59, 264), qRgb(0, 0, 255));
 }
 
 TEST_F(LinkButtons, ScreenLinksBecomeLinesOfTheHtmlPage) {
@@ -393,6 +401,13 @@ TEST_F(LinkButtons, PanelLinksAndExitButtons) {
   EXPECT_EQ(QRect(record(22).x, record(22).y, record(22).width, record(22).height), QRect(0, 0, 5, 5));
   // Numbers are required.
   EXPECT_FALSE(run({"lnkfnc= x,y,1,2,tres"}));
+  // A missing bitmap is left out; a missing PNG fails the run, naming it.
+  p->host.errors.clear();
+  ASSERT_TRUE(run({"lnkfnc= falta.bmp,sala,1,2"}));
+  EXPECT_FALSE(run({"norte= sala", "ifdir= norte,falta.png,1,2"}));
+  ASSERT_EQ(p->host.errors.size(), 1u);
+  EXPECT_NE(p->host.errors[0].find("falta.png"), std::string::npos) << p->host.errors[0];
+  ASSERT_TRUE(run({"cleardir"}));
 
   // Exit buttons: only for an exit that is set, to its script.
   ASSERT_TRUE(run({"ifdir= norte,porta.bmp,10,20"}));
