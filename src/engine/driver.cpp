@@ -1,5 +1,7 @@
 #include "engine/driver.h"
 
+#include <utility>
+
 #include "engine/linesyntax.h"
 #include "engine/params.h"
 #include "engine/scripterror.h"
@@ -97,9 +99,36 @@ void recall(Runtime& rt) {
 
 void freshRun(Runtime& rt, std::string name) { run(rt, std::move(name), -1); }
 
+namespace {
+
+// Counts the runs under way. A run started from within a line of another
+// keeps that line's trace aside and gives it back, so the outer line is
+// still traced, after the lines of the run it started.
+class RunScope {
+ public:
+  explicit RunScope(Interpreter& in) : in_(in), nested_(in.runDepth > 0) {
+    if (nested_) outerTrace_ = std::exchange(in_.trace, {});
+    ++in_.runDepth;
+  }
+  ~RunScope() {
+    --in_.runDepth;
+    if (nested_) in_.trace = std::move(outerTrace_);
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+ private:
+  Interpreter& in_;
+  bool nested_;
+  std::string outerTrace_;
+};
+
+}  // namespace
+
 void run(Runtime& rt, std::string name, int start) {
   GameState& s = rt.state;
-  rt.hooks->beforeRun();
+  const RunScope scope(rt.interp);
+  rt.hooks->beforeRun(start == -1);
   if (s.triggerCountdown > 0 && --s.triggerCountdown == 0) {
     name = s.triggerScript;
     start = -1;

@@ -16,6 +16,9 @@ struct Interpreter {
   // Set by a handler after which the line at the (already moved) line index
   // is interpreted at once: a text block, a successful jump.
   bool chainNext = false;
+  // How many runs are under way: more than one while a run started from
+  // within another (an event handled while a line waits) goes on.
+  int runDepth = 0;
 
   const std::string& P(int n) const { return p[static_cast<size_t>(n - 1)]; }
   void clearParams() {

@@ -10,9 +10,10 @@ class RunHooks {
  public:
   virtual ~RunHooks() = default;
 
-  // Before every run: the video stops and hides, the text viewer's panels
-  // follow its background switch, the viewer's pending script is cleared.
-  virtual void beforeRun() {}
+  // Before every run (`fresh` for a fresh run): the video stops and hides,
+  // the text viewer's panels follow its background switch, the viewer's
+  // pending script is cleared.
+  virtual void beforeRun(bool /*fresh*/) {}
   // Fresh run, first part: video, input boxes, the outer notebook's game page.
   virtual void resetInputsForFreshRun() {}
   // Fresh run, second part: text layout values, window to front, viewer and

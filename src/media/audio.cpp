@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -75,6 +76,12 @@ void AudioDevice::setNoteSink(NoteSink sink) { noteSink_ = std::move(sink); }
 bool AudioDevice::available() {
   if (state_ == State::Unopened) open();
   return state_ == State::Open;
+}
+
+bool AudioDevice::audible() {
+  if (!available()) return false;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
 }
 
 void AudioDevice::open() {

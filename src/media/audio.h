@@ -76,6 +76,9 @@ class AudioDevice {
   // Opens the device if that has not been tried yet; true when sounds can be
   // played. A failed attempt is not repeated.
   bool available();
+  // Whether what plays can be heard: the device is open on a real output,
+  // not on SDL's "dummy" or "disk" driver.
+  bool audible();
 
   // Starts the wave file at `file` on the wave channel and returns at once.
   // A wave still playing there is stopped. Other formats the mixer recognises

@@ -58,9 +58,9 @@ bool videoTakesCommand(Runtime& rt, const std::string& p1) {
   return true;
 }
 
-void stopVideoForRun(Runtime& rt) {
+void stopVideoForRun(Runtime& rt, bool freshRun) {
   if (!rt.form1) return;
-  if (VideoStage* stage = VideoStage::find(*rt.form1)) stage->interrupt();
+  if (VideoStage* stage = VideoStage::find(*rt.form1)) stage->interrupt(freshRun);
   else if (rt.form1->Palco) rt.form1->Palco->hide();
 }
 

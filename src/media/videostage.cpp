@@ -5,6 +5,7 @@
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVideoWidget>
 #include <QWindow>
@@ -15,6 +16,7 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
+#include "media/audio.h"
 #include "presentation/linkinput.h"
 #include "presentation/mainwindow.h"
 #include "runtime/runtime.h"
@@ -27,6 +29,8 @@ namespace {
 constexpr qreal kForwardRate = 2.0;
 // "reverse" cannot play backwards here: it jumps back this far instead.
 constexpr qint64 kReverseStepMs = 5000;
+// How often a deferred end script looks whether the runs have finished.
+constexpr int kIdleRetryMs = 20;
 
 }  // namespace
 
@@ -50,8 +54,12 @@ bool VideoStage::showing() const { return !window_.Palco->isHidden(); }
 void VideoStage::makePlayer() {
   if (player_) return;
   player_ = new QMediaPlayer(this);
-  audio_ = new QAudioOutput(this);
-  player_->setAudioOutput(audio_);
+  // Without a sound device the film plays silent: the player is given no
+  // audio output, so it does not go looking for one (and complain) either.
+  if (rt_.audio && rt_.audio->audible()) {
+    audio_ = new QAudioOutput(this);
+    player_->setAudioOutput(audio_);
+  }
 
   // The video widget may put a native window of its own inside itself;
   // the new window among the application's windows is that one.
@@ -96,7 +104,9 @@ void VideoStage::play(const QUrl& source, const QRect& bounds) {
   rt_.pumpEvents();
   // A script ended the video while events were delivered.
   if (!active_) return;
-  video_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+  // Stretched to fit the panel, keeping the film's shape: a film of another
+  // shape gets black bars, as the players games were made with showed it.
+  video_->setAspectRatioMode(Qt::KeepAspectRatio);
   player_->setPlaybackRate(1.0);
   player_->play();
   if (!player_->isAvailable()) reportFailure(QStringLiteral("no media back end is available"));
@@ -140,18 +150,24 @@ void VideoStage::finish() {
   if (!script.empty()) runGuarded(rt_, [&] { freshRun(rt_, script); });
 }
 
-void VideoStage::interrupt() {
+void VideoStage::interrupt(bool freshRun) {
   if (!active_) {
     window_.Palco->hide();
     return;
   }
+  // The fresh run has not read its script yet: the end script runs whole
+  // first, and the run that stopped the video then has the last word.
+  if (freshRun) return finish();
   stopAndClose();
   const std::string script = std::exchange(endScript, {});
-  if (script.empty()) return;
-  // Not now: the run that stopped the video has not even started. The end
-  // script follows as its own run, as the end of any video does.
-  QMetaObject::invokeMethod(
-      this, [this, script] { runGuarded(rt_, [&] { freshRun(rt_, script); }); }, Qt::QueuedConnection);
+  if (!script.empty()) runWhenIdle(script);
+}
+
+void VideoStage::runWhenIdle(const std::string& script) {
+  QTimer::singleShot(kIdleRetryMs, this, [this, script] {
+    if (rt_.interp.runDepth > 0) return runWhenIdle(script);
+    runGuarded(rt_, [&] { freshRun(rt_, script); });
+  });
 }
 
 void VideoStage::finishLater() {

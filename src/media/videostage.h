@@ -42,9 +42,10 @@ class VideoStage : public QObject {
   // The end of a video, whatever ended it: stop, close, hide, then the end
   // script as a fresh run. Does nothing once the video has ended.
   void finish();
-  // A run is starting: the video stops and hides at once, and its end
-  // script runs once events are next delivered, as a run of its own.
-  void interrupt();
+  // A run is starting: the video ends at once. Before a fresh run its end
+  // script runs there and then, as finish() runs it; before a run that goes
+  // on in the current lines it runs once no run is under way.
+  void interrupt(bool freshRun);
 
   // The script the end of the current (or next) video runs.
   std::string endScript;
@@ -59,6 +60,9 @@ class VideoStage : public QObject {
   void stopAndClose();
   // Asks for finish() from the event loop, for the video playing now only.
   void finishLater();
+  // Runs the end script as a fresh run as soon as no run is under way, so
+  // that it never starts in the middle of another run's lines.
+  void runWhenIdle(const std::string& script);
   void reportFailure(const QString& why);
   QPoint onScreen(QPoint videoPos) const;
   void hover(QPoint videoPos);

@@ -385,10 +385,10 @@ void TForm1::startGame() {
 
 void TForm1::endApplication(int code) { rt_.host.requestQuit(code); }
 
-void TForm1::beforeRun() { media::stopVideoForRun(rt_); }
+void TForm1::beforeRun(bool fresh) { media::stopVideoForRun(rt_, fresh); }
 
 void TForm1::resetInputsForFreshRun() {
-  media::stopVideoForRun(rt_);
+  media::stopVideoForRun(rt_, true);
   hideInputBoxes(rt_);
   Abok0->setCurrentIndex(PageDefault);
 }

@@ -98,7 +98,7 @@ class TForm1 : public QWidget, public RunHooks {
   CanvasStyle panelCanvas;
 
   // RunHooks
-  void beforeRun() override;
+  void beforeRun(bool fresh) override;
   void resetInputsForFreshRun() override;
   void setRunTimer(int intervalMs) override;
   void presentBuffers() override;

@@ -55,8 +55,7 @@ struct VideoPanel : LayoutGame {
   Runtime& rt() { return p->rt(); }
   bool showing() { return !w().Palco->isHidden(); }
   QMediaPlayer* player() { return w().Palco->findChild<QMediaPlayer*>(); }
-  // How often `script` started as a fresh run. (A run nested in a command
-  // repeats that command's trace line, so lines inside it are no count.)
+  // How often `script` started as a fresh run.
   int runs(const std::string& script) const {
     return static_cast<int>(std::count(sink->lines.begin(), sink->lines.end(), "Executando script: " + script + ".scp"));
   }
@@ -83,7 +82,8 @@ TEST_F(VideoPanel, PlaysInThePanelAtTheGivenBoundsOrTheScreenSize) {
     EXPECT_EQ(w().Cine->geometry(), QRect(QPoint(0, 0), expected.size()));
     auto* video = w().Cine->findChild<QVideoWidget*>();
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->aspectRatioMode(), Qt::IgnoreAspectRatio);
+    EXPECT_EQ(video->aspectRatioMode(), Qt::KeepAspectRatio);
+    EXPECT_EQ(player()->audioOutput(), nullptr);  // no sound device: a silent film
     EXPECT_EQ(player()->source(), QUrl::fromLocalFile(f.path() + "clip.avi"));
     EXPECT_EQ(media::videoEndScript(rt()), "fim");
     ASSERT_TRUE(run({"playvideo close"}));  // a run of its own: the video already stopped
@@ -185,7 +185,7 @@ TEST_F(VideoPanel, AMissingFileReplacesTheEndScriptAndShowsNothing) {
   EXPECT_EQ(runs("fim2"), 0);
 }
 
-TEST_F(VideoPanel, ARunStopsTheVideoAndTheEndScriptFollowsOnceAsItsOwnRun) {
+TEST_F(VideoPanel, AFreshRunStopsTheVideoAndItsEndScriptRunsFirstWhole) {
   f.write("other.scp", {"playmusic otherran.mid"});
   ASSERT_TRUE(run({"playvideo long.avi,fim", "playvideo pause"}));
   ASSERT_TRUE(showing());
@@ -193,15 +193,47 @@ TEST_F(VideoPanel, ARunStopsTheVideoAndTheEndScriptFollowsOnceAsItsOwnRun) {
   ASSERT_TRUE(runGuarded(rt(), [&] { freshRun(rt(), "other"); }));
   EXPECT_FALSE(showing());
   EXPECT_TRUE(player()->source().isEmpty());
-  // The stopping run goes first, whole; the end script after it.
+  // The end script goes first, whole; the run that stopped the video then
+  // has the last word.
+  EXPECT_EQ(runs("fim"), 1);
   EXPECT_EQ(runs("other"), 1);
+  const auto& lines = sink->lines;
+  EXPECT_LT(std::find(lines.begin(), lines.end(), "Executando script: fim.scp"),
+            std::find(lines.begin(), lines.end(), "Executando script: other.scp"));
+  EXPECT_EQ(rt().state.script, "other");
+  settle();
+  EXPECT_EQ(runs("fim"), 1);
+}
+
+TEST_F(VideoPanel, ARunInTheCurrentLinesHasItsEndScriptAfterItEvenWhenItWaits) {
+  ASSERT_TRUE(run({"playvideo long.avi,fim", "playvideo pause", "fim", ":go", "pausa 30", "playmusic labelran.mid"}));
+  ASSERT_TRUE(showing());
+  sink->lines.clear();
+  // Going on in these lines from a label; the end script must not replace
+  // them while the pause lets events through.
+  ASSERT_TRUE(runGuarded(rt(), [&] { runFromLabel(rt(), ":go"); }));
+  EXPECT_FALSE(showing());
   EXPECT_EQ(runs("fim"), 0);
+  const auto& lines = sink->lines;
+  const auto last = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("labelran.mid") != std::string::npos; });
+  EXPECT_NE(last, lines.end());
   EXPECT_TRUE(QTest::qWaitFor([&] { return runs("fim") > 0; }, 2000));
   settle();
   EXPECT_EQ(runs("fim"), 1);
+}
+
+TEST_F(VideoPanel, TheLineThatStartedANestedRunIsStillTraced) {
+  ASSERT_TRUE(run({"playvideo long.avi,fim", "playvideo stop", "playmusic after.mid"}));
   const auto& lines = sink->lines;
-  EXPECT_LT(std::find(lines.begin(), lines.end(), "Executando script: other.scp"),
-            std::find(lines.begin(), lines.end(), "Executando script: fim.scp"));
+  const auto nested = std::find(lines.begin(), lines.end(), "Executando script: fim.scp");
+  const auto stop = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("playvideo stop") != std::string::npos; });
+  ASSERT_NE(nested, lines.end());
+  ASSERT_NE(stop, lines.end());
+  // The stopping line is written when it has finished, after the run it
+  // started.
+  EXPECT_LT(nested, stop);
 }
 
 TEST_F(VideoPanel, AnEndScriptThatStartsTheNextVideoKeepsThatVideosEndScript) {
