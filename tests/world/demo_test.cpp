@@ -72,6 +72,11 @@ TEST_F(DemoAdventure, PlaysFromTheNamePromptToTheEnd) {
   EXPECT_EQ(state().registers.at(10), "Ana");
   EXPECT_NE(message().find("Welcome, Ana."), std::string::npos) << message();
 
+  // No way west from the hills: the game says so and stays.
+  type("W");
+  EXPECT_EQ(state().posic, "hills");
+  EXPECT_NE(message().find("You cannot go that way."), std::string::npos) << message();
+
   // Take the feather here, walk north and take the key.
   type("take feather");
   EXPECT_EQ(objectLocation("feather"), "jog");
