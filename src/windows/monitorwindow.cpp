@@ -12,7 +12,9 @@
 #include "presentation/pictures.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
+#include "text/cp1252.h"
 #include "text/strings.h"
+#include "world/commandline.h"
 #include "world/keys.h"
 
 namespace corvant {
@@ -60,6 +62,8 @@ TForm10::TForm10(Runtime& rt) : QWidget(nullptr, Qt::Window | Qt::FramelessWindo
   Inpt4->setObjectName(QStringLiteral("Inpt4"));
   Inpt4->setGeometry(50, 5, 185, 26);
   Inpt4->hide();
+  Inpt4->installEventFilter(this);
+  watchMonitorCommandBox(rt_, Inpt4);
   monitorBuffer = QImage(640, 420, QImage::Format_RGB32);
   monitorBuffer.fill(Qt::black);
   setCursor(Qt::ArrowCursor);
@@ -79,6 +83,7 @@ void TForm10::paintBars() {
 }
 
 bool TForm10::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Inpt4) return commandBoxKey(event) || QWidget::eventFilter(watched, event);
   if (watched != Monitor) return QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
@@ -148,20 +153,47 @@ void TForm10::drawOverLink(const std::string& name, const LinkRecord& rec) {
   Monitor->update();
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+}  // namespace
+
 // The window sees keys before its controls: Enter runs the click script, and
-// every key is recorded as the held key scripts read.
+// every key is recorded as the held key scripts read. True when the key was
+// consumed.
+bool TForm10::windowKeyPress(QKeyEvent* e) {
+  if (!e->isAutoRepeat() || rt_.state.heldKey == 0)
+    rt_.state.heldKey = virtualKeyCode(e->key(), e->modifiers().testFlag(Qt::KeypadModifier));
+  if (!isEnter(e) || rt_.state.clickScript.empty()) return false;
+  runGuarded(rt_, [&] { freshRun(rt_, rt_.state.clickScript); });
+  return true;
+}
+
+void TForm10::windowKeyRelease(QKeyEvent* e) {
+  if (!e->isAutoRepeat()) rt_.state.heldKey = 0;
+}
+
 void TForm10::keyPressEvent(QKeyEvent* e) {
-  if (!e->isAutoRepeat() || rt_.state.heldKey == 0) rt_.state.heldKey = virtualKeyCode(e->key(), e->modifiers().testFlag(Qt::KeypadModifier));
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !rt_.state.clickScript.empty()) {
-    runGuarded(rt_, [&] { freshRun(rt_, rt_.state.clickScript); });
-    return;
-  }
-  QWidget::keyPressEvent(e);
+  if (!windowKeyPress(e)) QWidget::keyPressEvent(e);
 }
 
 void TForm10::keyReleaseEvent(QKeyEvent* e) {
-  if (!e->isAutoRepeat()) rt_.state.heldKey = 0;
+  windowKeyRelease(e);
   QWidget::keyReleaseEvent(e);
+}
+
+// The command box passes the window's key handling first; releasing Enter in
+// command mode then runs the typed command.
+bool TForm10::commandBoxKey(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) return windowKeyPress(static_cast<QKeyEvent*>(event));
+  if (event->type() != QEvent::KeyRelease) return false;
+  auto* e = static_cast<QKeyEvent*>(event);
+  windowKeyRelease(e);
+  if (!isEnter(e) || e->isAutoRepeat() || !rt_.state.input.monitorCommandMode) return false;
+  const std::string typed = text::trim(text::fromQString(Inpt4->text()));
+  runGuarded(rt_, [&] { runMonitorCommand(rt_, typed, [this] { Inpt4->clear(); }); });
+  return true;
 }
 
 }  // namespace corvant

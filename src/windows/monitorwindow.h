@@ -48,6 +48,9 @@ class TForm10 : public QWidget {
   void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
+  bool windowKeyPress(QKeyEvent* e);
+  void windowKeyRelease(QKeyEvent* e);
+  bool commandBoxKey(QEvent* event);
   void hover(QPoint pos);
   void press(QPoint pos);
   void release(QPoint pos);

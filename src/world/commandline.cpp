@@ -44,14 +44,19 @@ QString upperCaseEach(QString s) {
   return s;
 }
 
-// The command line turns every typed letter into a capital, pasted text too.
+// Turns every typed letter into a capital, pasted text too: always on the
+// command line, on the monitor's command box while the game asks for it.
 class UpperCaseValidator : public QValidator {
  public:
-  using QValidator::QValidator;
+  explicit UpperCaseValidator(QObject* parent, std::function<bool()> when = {})
+      : QValidator(parent), when_(std::move(when)) {}
   State validate(QString& input, int&) const override {
-    input = upperCaseEach(input);
+    if (!when_ || when_()) input = upperCaseEach(input);
     return Acceptable;
   }
+
+ private:
+  std::function<bool()> when_;
 };
 
 // Text a handler puts on the line (a stored command of F1) is left as it is:
@@ -183,6 +188,23 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
     const std::string missing = s.config.at(75);
     if (!missing.empty()) freshRun(rt, missing);
   }
+}
+
+void runMonitorCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyBox) {
+  GameState& s = rt.state;
+  if (typed.empty()) {
+    if (!s.posic.empty()) freshRun(rt, s.posic);
+    return;
+  }
+  const std::string script = lookUpCommand(rt, rememberCommand(rt, typed));
+  if (emptyBox) emptyBox();
+  reg(rt, s.input.inputRegister) = script;
+  if (!script.empty()) return freshRun(rt, script);
+  if (!s.input.followUpScript.empty()) freshRun(rt, s.input.followUpScript);
+}
+
+void watchMonitorCommandBox(Runtime& rt, QLineEdit* box) {
+  box->setValidator(new UpperCaseValidator(box, [&rt] { return rt.state.input.upperCase; }));
 }
 
 std::vector<std::string> splitBoxLines(const std::string& text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QLineEdit;
 class QMouseEvent;
 
 namespace corvant {
@@ -52,6 +53,16 @@ std::string rememberCommand(Runtime& rt, const std::string& typed);
 // anything runs: a vocabulary that cannot be read leaves the typed text where
 // it was. Fails the run like any script step; callers from events guard it.
 void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyLine = {});
+
+// Enter released in the monitor's command box while its command mode is on,
+// with the box's text `typed`: an empty box repeats the location's
+// description; otherwise the command is remembered and looked up, the box
+// emptied (`emptyBox`), the input register takes the script's name, and that
+// script runs, or the input follow-up script when the vocabulary has none.
+void runMonitorCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyBox);
+// The monitor's command box types capitals while the input commands'
+// upper-case flag is on.
+void watchMonitorCommandBox(Runtime& rt, QLineEdit* box);
 
 // The input box's lines for a register's text: "\xA7" after a character ends a
 // line and goes; each line is trimmed.

@@ -428,3 +428,38 @@ TEST_F(InputGame, TheMonitorCommandBoxFollowsTheInputBox) {
   ASSERT_TRUE(run({"input= off"}));
   EXPECT_FALSE(box->isVisible());
 }
+
+TEST_F(InputGame, EnterInTheMonitorCommandBoxRunsTheTypedCommand) {
+  ASSERT_TRUE(run({"setmode= 4"}));
+  QLineEdit* box = p->rt().monitor->Inpt4;
+  p->rt().monitor->show();
+  auto enter = [&](const QString& typed) {
+    box->clear();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  // Known words run their script; the register takes its name.
+  ASSERT_TRUE(run({"inptdef= Arial,,,10,1,,up", "inptcmd= 5,10,20,100,30,depois"}));
+  QTest::keyClicks(box, "abrir porta");
+  EXPECT_EQ(box->text(), "ABRIR PORTA");  // the upper-case flag holds here too
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(r(1), "abreporta");
+  EXPECT_EQ(r(5), "abreporta");
+  EXPECT_EQ(s().input.lastCommand, "ABRIR PORTA");
+  EXPECT_TRUE(box->text().isEmpty());
+
+  // An unknown word runs the follow-up script; an empty box the place's.
+  ASSERT_TRUE(run({"local= sala", "inptcmd= 5,10,20,100,30,depois"}));
+  enter("xyz");
+  EXPECT_EQ(r(1), "depois");
+  EXPECT_EQ(r(5), "");
+  enter("");
+  EXPECT_EQ(r(1), "sala");
+
+  // Outside command mode Enter runs nothing.
+  ASSERT_TRUE(run({"input= 5,10,20,100,30,depois"}));
+  r(1).clear();
+  enter("abrir bau");
+  EXPECT_EQ(r(1), "");
+  EXPECT_TRUE(p->host.errors.empty());
+}
