@@ -137,7 +137,13 @@ bool HtmlView::eventFilter(QObject* watched, QEvent* event) {
 
 void HtmlView::showFile(const QString& path) {
   create();
-  if (view_) view_->load(QUrl::fromLocalFile(path));
+  if (!view_) return;
+  // Every showing is a new document that opens at its top. The same address
+  // again would be a reload, which keeps the old page's scroll position;
+  // a counter in the query makes each one new (a local file ignores it).
+  QUrl url = QUrl::fromLocalFile(path);
+  url.setQuery(QStringLiteral("page=%1").arg(++pagesShown_));
+  view_->load(url);
 }
 
 void HtmlView::showHtml(const std::string& html) {

@@ -53,6 +53,7 @@ class HtmlView : public QObject {
   QLabel* fallback_ = nullptr;
   bool tried_ = false;
   bool loading_ = false;
+  unsigned pagesShown_ = 0;
 };
 
 }  // namespace corvant

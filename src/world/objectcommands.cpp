@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/commandtable.h"
 #include "engine/driver.h"
@@ -304,17 +305,21 @@ void pageGrid(Runtime& rt, const Grid& g, int cell) {
   page.push_back("<div style=\"width:" + intToText(g.width) + "px; height:" + intToText(g.height) +
                  "px; position:absolute; top:" + intToText(g.y) + "px; left:" + intToText(g.x) + "px;\">");
   const std::string size = intToText(cell);
+  // A row is one line of the page: a line break between two pictures would
+  // be a blank, which pushes the second out of a block just wide enough.
+  std::string row;
   int shownInRow = 0;
   walkGrid(
       gridObjects(s, g.place), cell, g.columns, [&](int down) { return down < g.height; },
       [&](const GridObject& o, int, int) {
-        page.push_back("<a href=Scp=" + o.key + "><img src=" + s.paths.fileBase + o.shape + " width=" + size +
-                       " height=" + size + " border=0></a>");
+        row += "<a href=Scp=" + o.key + "><img src=" + s.paths.fileBase + o.shape + " width=" + size +
+               " height=" + size + " border=0></a>";
         if (++shownInRow == g.columns) {
-          page.emplace_back("<br>");
+          page.push_back(std::exchange(row, {}) + "<br>");
           shownInRow = 0;
         }
       });
+  if (!row.empty()) page.push_back(row);
   page.emplace_back("</div>");
 }
 

@@ -493,9 +493,9 @@ TEST_F(ObjectScreen, TheHtmlPageReceivesTheGridAsLinkedPictures) {
   const std::string base = state().paths.fileBase;
   const std::vector<std::string> grid = {
       "<div style=\"width:60px; height:60px; position:absolute; top:20px; left:10px;\">",
-      "<a href=Scp=apple><img src=" + base + "red.bmp width=30 height=30 border=0></a>",
-      "<a href=Scp=book><img src=" + base + "green.bmp width=30 height=30 border=0></a>",
-      "<br>",
+      // A row on one line: no blank between its pictures.
+      "<a href=Scp=apple><img src=" + base + "red.bmp width=30 height=30 border=0></a>"
+      "<a href=Scp=book><img src=" + base + "green.bmp width=30 height=30 border=0></a><br>",
       "<a href=Scp=coin><img src=" + base + "blue.bmp width=30 height=30 border=0></a>",
       "</div>",
   };
