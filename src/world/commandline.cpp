@@ -59,14 +59,6 @@ class UpperCaseValidator : public QValidator {
   std::function<bool()> when_;
 };
 
-// Text a handler puts on the line (a stored command of F1) is left as it is:
-// normalising it is the lookup's business.
-void setLineText(QLineEdit* line, const QString& text) {
-  const QValidator* upper = line->validator();
-  line->setValidator(nullptr);
-  line->setText(text);
-  line->setValidator(upper);
-}
 
 std::string vocabularyFileName(const GameState& s) {
   return s.vocabularyScript + (s.config.at(cfg::kScrambled) == "x" ? ".scx" : ".scp");
@@ -188,6 +180,13 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
     const std::string missing = s.config.at(75);
     if (!missing.empty()) freshRun(rt, missing);
   }
+}
+
+void setLineText(QLineEdit* line, const QString& text) {
+  const QValidator* upper = line->validator();
+  line->setValidator(nullptr);
+  line->setText(text);
+  line->setValidator(upper);
 }
 
 void runMonitorCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyBox) {

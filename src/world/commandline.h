@@ -60,6 +60,10 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
 // emptied (`emptyBox`), the input register takes the script's name, and that
 // script runs, or the input follow-up script when the vocabulary has none.
 void runMonitorCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyBox);
+// Text a handler puts on a line that types capitals (a stored command of F1,
+// a register's text) is left as it is: normalising it is the lookup's
+// business.
+void setLineText(QLineEdit* line, const QString& text);
 // The monitor's command box types capitals while the input commands'
 // upper-case flag is on.
 void watchMonitorCommandBox(Runtime& rt, QLineEdit* box);

@@ -127,7 +127,7 @@ void openInputBox(Runtime& rt, bool commandBox) {
 
   if (s.modelo == "4" && rt.monitor) {
     QLineEdit* command = rt.monitor->Inpt4;
-    command->setText(box->toPlainText());
+    setLineText(command, box->toPlainText());
     command->setGeometry(scaled(left, s.scale), scaled(top, s.scale), scaled(width, s.scale),
                          scaled(height, s.scale));
     command->show();
@@ -136,7 +136,7 @@ void openInputBox(Runtime& rt, bool commandBox) {
     in.monitorCommandMode = commandBox;
     return;
   }
-  if (rt.monitor) rt.monitor->Inpt4->setText(box->toPlainText());
+  if (rt.monitor) setLineText(rt.monitor->Inpt4, box->toPlainText());
   box->raise();
   box->show();
   rt.pumpEvents();

@@ -447,6 +447,9 @@ TEST_F(InputGame, EnterInTheMonitorCommandBoxRunsTheTypedCommand) {
   EXPECT_EQ(r(5), "abreporta");
   EXPECT_EQ(s().input.lastCommand, "ABRIR PORTA");
   EXPECT_TRUE(box->text().isEmpty());
+  // The register's text comes back into the box as it is.
+  ASSERT_TRUE(run({"inptcmd= 5,10,20,100,30,depois"}));
+  EXPECT_EQ(box->text(), "abreporta");
 
   // An unknown word runs the follow-up script; an empty box the place's.
   ASSERT_TRUE(run({"local= sala", "inptcmd= 5,10,20,100,30,depois"}));
