@@ -79,7 +79,10 @@ void loadPicture(Runtime& rt, const std::string& name, Surface target) {
     // picture comes from the game folder.
     const Paths& paths = rt.state.paths;
     const QString path = files::join(paths.graphicsFolder.isEmpty() ? paths.gameFolder : paths.graphicsFolder, name);
-    QImage picture = into->picture();
+    // The loading buffer takes each picture as a new one: the see-through
+    // parts of a PNG become the transparent colour, not the picture loaded
+    // before, so they stay see-through wherever the buffer is drawn.
+    QImage picture = into == w->BufShp ? QImage() : into->picture();
     // Decoded pictures are kept by file identity, so a location seen
     // before composes without decoding again.
     if (imaging::loadPictureFileCached(path, files::resolve(path), picture)) into->setPicture(picture);

@@ -340,8 +340,11 @@ void CommandLineInput::confirmInputBox(bool multiLine) {
   const int target = rt_.state.input.inputRegister;
   const std::string script = rt_.state.input.followUpScript;
   // Closed first: a register that cannot take the answer must not leave a
-  // box that can never be confirmed.
+  // box that can never be confirmed. The keyboard leaves with it, for the
+  // command line when there is one: a hidden box keeps the focus otherwise.
   box->hide();
+  if (lineTakesKeys()) window_.Input->setFocus();
+  else if (box->hasFocus()) window_.setFocus();
   rt_.state.input.viewerMark = false;
   rt_.state.input.viewerTop = 0;
   runGuarded(rt_, [&] {

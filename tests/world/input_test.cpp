@@ -301,6 +301,9 @@ TEST_F(InputGame, APromptFillsItsRegisterAndRunsTheFollowUp) {
   QTest::keyClicks(box, "bia 2");
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(r(6), "BIA 2");
+  // With no follow-up script to run, the keyboard still goes back to the
+  // command line, not to the hidden box.
+  EXPECT_EQ(w().focusWidget(), w().Input);
   EXPECT_TRUE(p->host.errors.empty());
 }
 

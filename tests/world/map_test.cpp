@@ -125,6 +125,23 @@ TEST_F(MapGame, AddmapPastesAPieceAndSavesTheWholeMap) {
   EXPECT_NE(errors().back().find("nada/mapa.bmp"), std::string::npos);
 }
 
+TEST_F(MapGame, ASeeThroughPngPieceShowsTheMapNotThePictureLoadedBefore) {
+  plain(f.path() + "verde.bmp", {100, 100}, Qt::green);
+  // Blue in the middle, a fully transparent border of two pixels.
+  QImage framed(8, 8, QImage::Format_ARGB32);
+  framed.fill(Qt::transparent);
+  for (int y = 2; y < 6; ++y)
+    for (int x = 2; x < 6; ++x) framed.setPixel(x, y, qRgba(0, 0, 255, 255));
+  ASSERT_TRUE(framed.save(f.path() + "moldura.png"));
+  // The red piece goes through the loading buffer first, at the same size.
+  ASSERT_TRUE(run({"loadmap= verde.bmp", "addmap= 50,50,peca.bmp,mapa.bmp", "addmap= 10,10,moldura.png,mapa.bmp"}));
+  QImage saved(f.path() + "mapa.bmp");
+  EXPECT_EQ(saved.pixel(13, 13), qRgb(0, 0, 255));
+  EXPECT_EQ(saved.pixel(11, 11), qRgb(0, 255, 0));  // the border: the map, not the red piece
+  EXPECT_EQ(saved.pixel(16, 16), qRgb(0, 255, 0));
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(MapGame, DisplayOnTheMapSavesTheMapFile) {
   ASSERT_TRUE(run({"loadmap= base.bmp,revelado.bmp", "display= peca.bmp,map,50,60"}));
   QImage saved(f.path() + "revelado.bmp");
