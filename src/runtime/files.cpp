@@ -71,11 +71,38 @@ std::optional<std::vector<std::string>> readLines(const QString& path) {
   return text::splitLines(*bytes);
 }
 
+namespace {
+
+// A line break inside a value would split it over two lines of the file and
+// shift every later value when the file is read back. It is kept as the
+// games' own line-break marker instead, which text output turns back into a
+// line break.
+std::string oneLine(const std::string& value) {
+  if (value.find_first_of("\r\n") == std::string::npos) return value;
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c != '\r' && c != '\n') {
+      out += c;
+      continue;
+    }
+    out += '\xA7';
+    if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string writeLines(const QString& path, const std::vector<std::string>& lines) {
   const QString target = resolve(path);
   QSaveFile f(target);
   if (!f.open(QIODevice::WriteOnly)) return f.errorString().toStdString();
-  const std::string content = text::joinLines(lines);
+  std::string content;
+  for (const std::string& line : lines) {
+    content += oneLine(line);
+    content += "\r\n";
+  }
   if (f.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
     std::string err = f.errorString().toStdString();
     f.cancelWriting();

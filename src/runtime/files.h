@@ -25,7 +25,9 @@ std::optional<std::vector<std::string>> readLines(const QString& path);
 std::optional<std::string> readBytes(const QString& path);
 
 // Writes lines with CR LF through a temporary file that replaces the old one
-// only when everything was written. Returns an error text, empty on success.
+// only when everything was written; a line break inside a line is written as
+// "\xA7", so the file keeps one value per line. Returns an error text, empty
+// on success.
 std::string writeLines(const QString& path, const std::vector<std::string>& lines);
 // Appends one line (CR LF) to a text file, creating it when missing.
 std::string appendLine(const QString& path, std::string_view line);

@@ -36,6 +36,11 @@ TEST(FilesWrite, WritesCrLfAndReplacesWholeFiles) {
   EXPECT_EQ(f.readRaw("save.rgs"), "z\r\n");
   // No temporary file is left behind.
   EXPECT_EQ(QDir(f.path()).entryList(QDir::Files), QStringList{"save.rgs"});
+  // A value holding line breaks stays on its own line, so the values after
+  // it keep their places when the file is read back.
+  ASSERT_EQ(files::writeLines(p, {"one\r\ntwo\rthree\nfour", "next"}), "");
+  EXPECT_EQ(f.readRaw("save.rgs"), "one\xA7two\xA7three\xA7" "four\r\nnext\r\n");
+  EXPECT_EQ(files::readLines(p), (std::vector<std::string>{"one\xA7two\xA7three\xA7" "four", "next"}));
 }
 
 TEST(FilesWrite, AFailedWriteIsReportedAndLeavesWhatWasThere) {
