@@ -153,19 +153,13 @@ void TForm10::drawOverLink(const std::string& name, const LinkRecord& rec) {
   Monitor->update();
 }
 
-namespace {
-
-bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-
-}  // namespace
-
 // The window sees keys before its controls: Enter runs the click script, and
 // every key is recorded as the held key scripts read. True when the key was
 // consumed.
 bool TForm10::windowKeyPress(QKeyEvent* e) {
   if (!e->isAutoRepeat() || rt_.state.heldKey == 0)
     rt_.state.heldKey = virtualKeyCode(e->key(), e->modifiers().testFlag(Qt::KeypadModifier));
-  if (!isEnter(e) || rt_.state.clickScript.empty()) return false;
+  if (!isEnterKey(e->key()) || rt_.state.clickScript.empty()) return false;
   runGuarded(rt_, [&] { freshRun(rt_, rt_.state.clickScript); });
   return true;
 }
@@ -190,7 +184,7 @@ bool TForm10::commandBoxKey(QEvent* event) {
   if (event->type() != QEvent::KeyRelease) return false;
   auto* e = static_cast<QKeyEvent*>(event);
   windowKeyRelease(e);
-  if (!isEnter(e) || e->isAutoRepeat() || !rt_.state.input.monitorCommandMode) return false;
+  if (!isEnterKey(e->key()) || e->isAutoRepeat() || !rt_.state.input.monitorCommandMode) return false;
   const std::string typed = text::trim(text::fromQString(Inpt4->text()));
   runGuarded(rt_, [&] { runMonitorCommand(rt_, typed, [this] { Inpt4->clear(); }); });
   return true;

@@ -18,6 +18,7 @@
 #include "text/cp1252.h"
 #include "text/strings.h"
 #include "windows/monitorwindow.h"
+#include "world/keys.h"
 
 namespace corvant {
 namespace {
@@ -59,7 +60,6 @@ class UpperCaseValidator : public QValidator {
   std::function<bool()> when_;
 };
 
-
 std::string vocabularyFileName(const GameState& s) {
   return s.vocabularyScript + (s.config.at(cfg::kScrambled) == "x" ? ".scx" : ".scp");
 }
@@ -78,8 +78,6 @@ std::string boxValue(const QString& plain) {
   }
   return value;
 }
-
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -254,7 +252,7 @@ bool CommandLineInput::commandLineKey(QKeyEvent* e) {
     playClickSound(rt_, "clk3.wav");
     pressedOnLine_.insert(key);
     // The line never receives Enter; its release does the work.
-    return isEnter(key);
+    return isEnterKey(key);
   }
   if (e->isAutoRepeat() || !pressedOnLine_.remove(key)) return false;
   commandLineReleased(key);
@@ -285,7 +283,7 @@ void CommandLineInput::commandLineReleased(int key) {
     case Qt::Key_Right: dir = Direction::East; break;
     case Qt::Key_Left: dir = Direction::West; break;
     default:
-      if (isEnter(key)) enter();
+      if (isEnterKey(key)) enter();
       return;
   }
   // The picture viewer owns the arrows while it runs.
@@ -319,7 +317,7 @@ bool CommandLineInput::inputBoxKey(QKeyEvent* e) {
   const bool control = e->modifiers() & Qt::ControlModifier;
   // Ctrl+J types a line feed, as Ctrl+Enter does.
   const bool lineFeed = control && e->key() == Qt::Key_J;
-  if (!isEnter(e->key()) && !lineFeed) return in.upperCase && retypeUpperCase(window_.InputReg, e);
+  if (!isEnterKey(e->key()) && !lineFeed) return in.upperCase && retypeUpperCase(window_.InputReg, e);
   // Ctrl+Enter ends a multi-line answer, and from then on Enter alone does.
   if (control) in.endMode = "-+";
   if (in.endMode.empty()) {
@@ -343,8 +341,8 @@ void CommandLineInput::confirmInputBox(bool multiLine) {
   // box that can never be confirmed. The keyboard leaves with it, for the
   // command line when there is one: a hidden box keeps the focus otherwise.
   box->hide();
-  if (lineTakesKeys()) window_.Input->setFocus();
-  else if (box->hasFocus()) window_.setFocus();
+  focusCommandLine();
+  if (box->hasFocus()) window_.setFocus();
   rt_.state.input.viewerMark = false;
   rt_.state.input.viewerTop = 0;
   runGuarded(rt_, [&] {

@@ -103,6 +103,8 @@ int virtualKeyCode(int k, bool keypad) {
   }
 }
 
+bool isEnterKey(int k) { return k == Qt::Key_Return || k == Qt::Key_Enter; }
+
 std::string keyName(int vk) {
   switch (vk) {
     case 0: return {};

@@ -8,6 +8,8 @@ namespace corvant {
 // The virtual-key code of a Qt key (Qt::Key), `keypad` when it came from the
 // numeric keypad; 0 for keys games cannot name.
 int virtualKeyCode(int qtKey, bool keypad = false);
+// Either Enter key: the main one or the keypad's.
+bool isEnterKey(int qtKey);
 // "Left", "F1", ...; a code without a name gives the character of its low
 // byte (letters and digits give themselves); 0 gives "".
 std::string keyName(int virtualKey);

@@ -259,13 +259,13 @@ std::vector<GridObject> gridObjects(const GameState& s, const std::string& place
   return out;
 }
 
-// Walks the cells of a grid: `show` gets each object with its cell while
-// objects remain and `more` accepts the vertical offset; a row holds
-// `columns` cells.
 // Cells that far from the grid's corner are never seen; walking stops there,
 // whatever sizes a script gave.
 constexpr long long kFarthestCell = 1 << 24;
 
+// Walks the cells of a grid: `show` gets each object with its cell while
+// objects remain and `more` accepts the vertical offset; a row holds
+// `columns` cells.
 template <typename More, typename Show>
 void walkGrid(const std::vector<GridObject>& objects, int cell, int columns, More more, Show show) {
   long long across = 0, down = 0;
