@@ -13,6 +13,7 @@
 #include "minigame/minigamewindow.h"
 #include "network/chatwindow.h"
 #include "presentation/mainwindow.h"
+#include "presentation/stagehooks.h"
 #include "windows/backdrop.h"
 #include "windows/forms.h"
 #include "windows/monitorwindow.h"
@@ -23,6 +24,8 @@ Program::Program(Host& host, const LaunchOptions& launch)
     : audio_(std::make_unique<media::AudioDevice>()), rt_(host) {
   rt_.audio = audio_.get();
   if (!launch.traceFile.isEmpty()) rt_.trace = std::make_unique<FileTraceSink>(launch.traceFile);
+  hooks_ = std::make_unique<StageHooks>(rt_);
+  rt_.hooks = hooks_.get();
   form1_ = std::make_unique<TForm1>(rt_, launch);
   form10_ = std::make_unique<TForm10>(rt_);
   form14_ = std::make_unique<TForm14>();
@@ -35,7 +38,18 @@ Program::Program(Host& host, const LaunchOptions& launch)
   form1_->followers = {form14_.get(), form15_.get(), form16_.get(), form17_.get()};
 }
 
-Program::~Program() = default;
+Program::~Program() {
+  // The windows go first, then the run steps they may still call.
+  form3_.reset();
+  form1F_.reset();
+  form17_.reset();
+  form16_.reset();
+  form15_.reset();
+  form14_.reset();
+  form10_.reset();
+  form1_.reset();
+  rt_.detachHooks();
+}
 
 bool Program::startedOk() const { return form1_->startedOk(); }
 
@@ -51,7 +65,11 @@ void Program::clickOpeningPicture() {
   }
 }
 
-void Program::shutdown() { form1_->shutdown(); }
+void Program::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  saveAtExit(rt_);
+}
 
 namespace {
 int quitPipe[2] = {-1, -1};

@@ -14,6 +14,7 @@ namespace media {
 class AudioDevice;
 }
 
+class StageHooks;
 class TForm1;
 class TForm10;
 class TForm14;
@@ -42,6 +43,8 @@ class Program {
  private:
   std::unique_ptr<media::AudioDevice> audio_;
   Runtime rt_;
+  std::unique_ptr<StageHooks> hooks_;
+  bool shutDown_ = false;
   std::unique_ptr<TForm1> form1_;
   std::unique_ptr<TForm10> form10_;
   std::unique_ptr<TForm14> form14_;

@@ -3,8 +3,7 @@
 #include <QUrl>
 
 #include "engine/params.h"
-#include "media/videostage.h"
-#include "presentation/mainwindow.h"
+#include "media/videoplayer.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
@@ -22,11 +21,11 @@ bool namesVideo(const std::string& p1) {
 }  // namespace
 
 bool videoTakesCommand(Runtime& rt, const std::string& p1) {
-  TForm1* w = rt.form1;
-  if (w && w->Palco && !w->Palco->isHidden()) {
+  const Stage& st = rt.stage;
+  if (!st.Palco.isHidden()) {
     // While a video shows, the command only steers it; a new file name is
     // a word it does not know.
-    if (VideoStage* stage = VideoStage::find(*w)) stage->control(p1);
+    if (rt.video) rt.video->control(p1);
     rt.pumpEvents();
     return true;
   }
@@ -35,10 +34,10 @@ bool videoTakesCommand(Runtime& rt, const std::string& p1) {
   std::string p[7];
   for (int n = 2; n <= 6; ++n) p[n] = valueParam(rt, n);
   // Without the window there is nowhere to show a video.
-  if (!w || !w->Palco || !w->Cine || !w->Tela) return true;
-  VideoStage& stage = VideoStage::of(rt, *w);
+  if (!rt.video) return true;
+  VideoPlayer& player = *rt.video;
   // Replaced even when the file turns out to be missing.
-  stage.endScript = p[2];
+  player.endScript() = p[2];
 
   QUrl source;
   if (text::contains(p1, "http")) {
@@ -49,25 +48,20 @@ bool videoTakesCommand(Runtime& rt, const std::string& p1) {
     source = QUrl::fromLocalFile(path);
   }
 
-  const int screenW = w->Tela->width(), screenH = w->Tela->height();
+  const int screenW = st.Tela.width(), screenH = st.Tela.height();
   const auto number = [](const std::string& v, const char* empty, int fallback) {
     return text::parseIntOr(v.empty() ? std::string_view(empty) : std::string_view(v), fallback);
   };
   const QRect bounds(number(p[3], "0", 0), number(p[4], "0", 0), number(p[5], "", screenW), number(p[6], "", screenH));
-  stage.play(source, bounds);
+  player.play(source, bounds);
   return true;
 }
 
 void stopVideoForRun(Runtime& rt, bool freshRun) {
-  if (!rt.form1) return;
-  if (VideoStage* stage = VideoStage::find(*rt.form1)) stage->interrupt(freshRun);
-  else if (rt.form1->Palco) rt.form1->Palco->hide();
+  if (rt.video) rt.video->interrupt(freshRun);
+  else rt.stage.Palco.hide();
 }
 
-std::string videoEndScript(Runtime& rt) {
-  if (!rt.form1) return {};
-  const VideoStage* stage = VideoStage::find(*rt.form1);
-  return stage ? stage->endScript : std::string();
-}
+std::string videoEndScript(Runtime& rt) { return rt.video ? rt.video->endScript() : std::string(); }
 
 }  // namespace corvant::media

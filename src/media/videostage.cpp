@@ -17,7 +17,7 @@
 #include "engine/driver.h"
 #include "engine/guard.h"
 #include "media/audio.h"
-#include "presentation/linkinput.h"
+#include "presentation/stageinput.h"
 #include "presentation/mainwindow.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
@@ -34,20 +34,21 @@ constexpr int kIdleRetryMs = 20;
 
 }  // namespace
 
-VideoStage& VideoStage::of(Runtime& rt, TForm1& window) {
-  if (VideoStage* stage = find(window)) return *stage;
-  return *new VideoStage(rt, window);
-}
-
 VideoStage* VideoStage::find(const TForm1& window) {
   if (!window.Palco) return nullptr;
   return window.Palco->findChild<VideoStage*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // The stage belongs to the panel, so it goes with the window.
-VideoStage::VideoStage(Runtime& rt, TForm1& window) : QObject(window.Palco), rt_(rt), window_(window) {}
+VideoStage::VideoStage(Runtime& rt, TForm1& window) : QObject(window.Palco), rt_(rt), window_(window) {
+  rt_.video = this;
+}
 
-bool VideoStage::showing() const { return !window_.Palco->isHidden(); }
+VideoStage::~VideoStage() {
+  if (rt_.video == this) rt_.video = nullptr;
+}
+
+bool VideoStage::showing() const { return !rt_.stage.Palco.isHidden(); }
 
 // The player and its picture are made when the first video plays: a game
 // without videos never starts the multimedia back end.
@@ -95,12 +96,12 @@ void VideoStage::play(const QUrl& source, const QRect& bounds) {
   sourceName_ = source.isLocalFile() ? source.toLocalFile() : source.toString();
   player_->setSource(source);
 
-  QWidget* panel = window_.Palco;
-  panel->setGeometry(bounds);
-  panel->show();
-  panel->raise();
-  window_.Cine->setGeometry(panel->rect());
-  window_.Cine->show();
+  Stage& st = rt_.stage;
+  st.Palco.setGeometry(bounds);
+  st.Palco.show();
+  st.Palco.raise();
+  st.Cine.setGeometry(st.Palco.rect());
+  st.Cine.show();
   rt_.pumpEvents();
   // A script ended the video while events were delivered.
   if (!active_) return;
@@ -137,7 +138,7 @@ void VideoStage::stopAndClose() {
     player_->stop();
     player_->setSource(QUrl());
   }
-  window_.Palco->hide();
+  rt_.stage.Palco.hide();
 }
 
 void VideoStage::finish() {
@@ -145,21 +146,21 @@ void VideoStage::finish() {
   stopAndClose();
   // Taken before anything else can run: the end script may well start the
   // next video, whose own end script must survive it.
-  const std::string script = std::exchange(endScript, {});
+  const std::string script = std::exchange(endScript_, {});
   rt_.pumpEvents();
   if (!script.empty()) runGuarded(rt_, [&] { freshRun(rt_, script); });
 }
 
 void VideoStage::interrupt(bool freshRun) {
   if (!active_) {
-    window_.Palco->hide();
+    rt_.stage.Palco.hide();
     return;
   }
   // The fresh run has not read its script yet: the end script runs whole
   // first, and the run that stopped the video then has the last word.
   if (freshRun) return finish();
   stopAndClose();
-  const std::string script = std::exchange(endScript, {});
+  const std::string script = std::exchange(endScript_, {});
   if (!script.empty()) runWhenIdle(script);
 }
 
@@ -240,7 +241,7 @@ void VideoStage::press(QMouseEvent* e, bool doubleClick) {
   rt_.state.lastPressY = p.y();
   LinkTable& links = rt_.state.links;
   if (links.hovered < 0) return;
-  window_.Msg->setPlainText(text::toQString(links.records[static_cast<size_t>(links.hovered)].target));
+  rt_.stage.Msg.setPlainText(text::toQString(links.records[static_cast<size_t>(links.hovered)].target));
 }
 
 void VideoStage::release(QMouseEvent* e) {

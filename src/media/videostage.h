@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "media/videoplayer.h"
+
 class QAudioOutput;
 class QMediaPlayer;
 class QMouseEvent;
@@ -22,33 +24,31 @@ class TForm1;
 
 namespace corvant::media {
 
-class VideoStage : public QObject {
+class VideoStage : public QObject, public VideoPlayer {
   Q_OBJECT
  public:
-  // The stage of the window's video panel, made on first use.
-  static VideoStage& of(Runtime& rt, TForm1& window);
-  // The stage when one was made, else null.
+  // The stage of the window's video panel, when one was made, else null.
   static VideoStage* find(const TForm1& window);
 
+  // Made with the window; the player itself waits for the first video.
   VideoStage(Runtime& rt, TForm1& window);
+  ~VideoStage() override;
 
   // The panel is shown: video commands are control words.
   bool showing() const;
   // Places the panel, shows it and starts `source`.
-  void play(const QUrl& source, const QRect& bounds);
+  void play(const QUrl& source, const QRect& bounds) override;
   // "close", "stop", "pause", "cont", "forward", "reverse"; other words do
   // nothing.
-  void control(const std::string& word);
+  void control(const std::string& word) override;
   // The end of a video, whatever ended it: stop, close, hide, then the end
   // script as a fresh run. Does nothing once the video has ended.
   void finish();
   // A run is starting: the video ends at once. Before a fresh run its end
   // script runs there and then, as finish() runs it; before a run that goes
   // on in the current lines it runs once no run is under way.
-  void interrupt(bool freshRun);
-
-  // The script the end of the current (or next) video runs.
-  std::string endScript;
+  void interrupt(bool freshRun) override;
+  std::string& endScript() override { return endScript_; }
 
   QMediaPlayer* player() const { return player_; }
 
@@ -83,6 +83,7 @@ class VideoStage : public QObject {
   unsigned generation_ = 0;
   unsigned reported_ = 0;
   QString sourceName_;
+  std::string endScript_;
 };
 
 }  // namespace corvant::media

@@ -1,6 +1,5 @@
 // Subtitles, the overlay, shapes, scrolling and mirroring of the screen.
 #include <QFontMetrics>
-#include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
 
@@ -11,7 +10,7 @@
 #include "engine/params.h"
 #include "presentation/layout.h"
 #include "presentation/linktable.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
@@ -19,7 +18,6 @@
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "text/strings.h"
-#include "windows/monitorwindow.h"
 
 namespace corvant {
 namespace {
@@ -36,7 +34,7 @@ bool inGraphicsFolder(const Runtime& rt, const std::string& name) {
 
 int scaled(int n, double scale) { return static_cast<int>(n * scale); }
 
-bool mapPageShows(const TForm1& w) { return w.Abok1->currentIndex() == TForm1::PageMapa; }
+bool mapPageShows(const Stage& st) { return st.Abok1.currentIndex() == Stage::PageMapa; }
 
 // ---------------------------------------------------------------- subtitle
 
@@ -46,22 +44,21 @@ Qt::Alignment subtitleAlignment(const std::string& word) {
   return Qt::AlignLeft | Qt::AlignTop;
 }
 
-QColor labelColour(const QLabel& label) { return label.palette().color(QPalette::WindowText); }
+// A label's text is black until a colour is set.
+QColor labelColour(const TextLabel& label) { return label.textColour().value_or(QColor(Qt::black)); }
 
-void setLabelColour(QLabel& label, const std::string& colourString) {
+void setLabelColour(TextLabel& label, const std::string& colourString) {
   if (colourString.empty()) return;
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::WindowText, colourOr(colourString, labelColour(label)));
-  label.setPalette(palette);
+  label.setColours(std::nullopt, colourOr(colourString, labelColour(label)));
 }
 
 // Both labels of a subtitle: wrapped plain text over whatever lies beneath.
-void showSubtitleLabel(QLabel& label, const QRect& area, const QFont& font, Qt::Alignment alignment,
+void showSubtitleLabel(TextLabel& label, const QRect& area, const QFont& font, Qt::Alignment alignment,
                        const QString& shown) {
-  label.setTextFormat(Qt::PlainText);
+  label.setPlain(true);
   label.setWordWrap(true);
-  label.setAutoFillBackground(false);
-  label.setAttribute(Qt::WA_TranslucentBackground);
+  label.setFillsBackground(false);
+  label.setSeeThrough(true);
   label.setGeometry(area);
   label.setFont(font);
   label.setAlignment(alignment);
@@ -77,7 +74,7 @@ struct SubtitleRequest {
   std::string textColour, shadowColour;
 };
 
-void showSubtitle(Runtime& rt, QLabel& legend, QLabel& shadow, const SubtitleRequest& r, bool alwaysOffset) {
+void showSubtitle(Runtime& rt, TextLabel& legend, TextLabel& shadow, const SubtitleRequest& r, bool alwaysOffset) {
   const TextSettings& t = rt.state.text;
   QFont font;
   if (!r.fontName.empty()) font.setFamily(text::toQString(r.fontName));
@@ -125,16 +122,15 @@ void subtitle(Runtime& rt) {
   // Labels take plain line feeds; "§" arrives as CR LF.
   r.shown = text::toQString(shown).replace(QLatin1String("\r\n"), QLatin1String("\n"));
   if (model == ScreenModel::Picture) {
-    if (TForm1* w = rt.form1) showSubtitle(rt, *w->Legda, *w->Sombra, r, false);
+    showSubtitle(rt, rt.stage.Legda, rt.stage.Sombra, r, false);
     return;
   }
-  TForm10* m = rt.monitor;
-  if (!m) return;
+  MonitorStage& mst = rt.stage.monitor;
   const double scale = rt.state.scale;
   r.area = QRect(scaled(r.area.x(), scale), scaled(r.area.y(), scale), scaled(r.area.width(), scale),
                  scaled(r.area.height(), scale));
   r.fontSize = scaled(r.fontSize, scale);
-  showSubtitle(rt, *m->Legda, *m->Sombra, r, true);
+  showSubtitle(rt, mst.Legda, mst.Sombra, r, true);
 }
 
 // ----------------------------------------------------------------- overlay
@@ -143,13 +139,12 @@ void subtitle(Runtime& rt) {
 void overlayPiece(Runtime& rt, bool link) {
   const std::string file = valueParam(rt, 2);
   if (file.empty() || !inGraphicsFolder(rt, file)) return;
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   loadPicture(rt, file, Surface::BufShp);
-  const QImage& piece = w->BufShp->picture();
+  const QImage& piece = st.BufShp.picture();
   const QRect area(parseIntOr(valueParam(rt, 3), 0), parseIntOr(valueParam(rt, 4), 0),
                    parseIntOr(valueParam(rt, 5), piece.width()), parseIntOr(valueParam(rt, 6), piece.height()));
-  QImage& overlay = w->Hud->picture();
+  QImage& overlay = st.Hud.picture();
   if (!overlay.isNull() && !piece.isNull() && !area.isEmpty()) {
     // A plain copy: magenta in the piece stays transparent when the overlay
     // is stamped.
@@ -184,7 +179,7 @@ void hud(Runtime& rt) {
   if (p1 == "fig" || p1 == "lnk") return overlayPiece(rt, p1 == "lnk");
   if (inGraphicsFolder(rt, p1)) loadPicture(rt, p1, Surface::Hud);
   if (rt.state.modelo != ScreenModel::Picture) return;
-  if (!rt.form1 || rt.form1->Hud->picture().isNull()) return void(trace += " <--- n\xE3o tem arquivo hud instalado");
+  if (rt.stage.Hud.picture().isNull()) return void(trace += " <--- n\xE3o tem arquivo hud instalado");
   d.overlayX = parseIntOr(valueParam(rt, 2), 0);
   d.overlayY = parseIntOr(valueParam(rt, 3), 0);
   trace += intToText(d.overlayX) + "," + intToText(d.overlayY);
@@ -202,11 +197,11 @@ struct WorkSurface {
 
 WorkSurface workSurface(Runtime& rt) {
   const std::optional<ScreenModel> model = rt.state.modelo.model();
-  TForm1* w = rt.form1;
-  TForm10* m = rt.monitor;
-  if (model == ScreenModel::Monitor && m) return {&m->monitorBuffer, &m->monitorCanvas, m->Monitor->size()};
-  if (model == ScreenModel::Picture && w) return {&w->screenBuffer, &w->screenCanvas, w->Tela->size()};
-  if (model == ScreenModel::Scrolling && w) return {&w->TelMod3->picture(), &w->TelMod3->canvas, w->Tela3->size()};
+  Stage& st = rt.stage;
+  MonitorStage& mst = rt.stage.monitor;
+  if (model == ScreenModel::Monitor) return {&mst.monitorBuffer, &mst.monitorCanvas, mst.Monitor.size()};
+  if (model == ScreenModel::Picture) return {&st.screenBuffer, &st.screenCanvas, st.Tela.size()};
+  if (model == ScreenModel::Scrolling) return {&st.TelMod3.picture(), &st.TelMod3.canvas, st.Tela3.size()};
   return {};
 }
 
@@ -225,7 +220,7 @@ void shape(Runtime& rt) {
   if (namesPicture(p1)) {
     if (!inGraphicsFolder(rt, p1)) return void(trace += " <--- arquivo inexistente!");
     loadPicture(rt, p1, Surface::BufShp);
-    const QImage picture = rt.form1 ? rt.form1->BufShp->picture() : QImage();
+    const QImage picture = rt.stage.BufShp.picture();
     rec.width = scaled(parseIntOr(valueParam(rt, 4), picture.width()), scale);
     rec.height = scaled(parseIntOr(valueParam(rt, 5), picture.height()), scale);
     if (surface.image) drawTransparent(*surface.image, picture, QRect(rec.x, rec.y, rec.width, rec.height));
@@ -328,10 +323,10 @@ void scrollRegion(Runtime& rt, bool rolling) {
   r.step = scaled(step, scale);
   const QColor colour = backgroundColour(rt);
   if (surface.image) shiftRegion(*surface.image, direction, r, d.rolling, colour);
-  TForm1* w = rt.form1;
-  if (w && mapPageShows(*w)) {
-    shiftRegion(w->MapJog->picture(), direction, r, d.rolling, colour);
-    w->MapJog->update();
+  Stage& st = rt.stage;
+  if (mapPageShows(st)) {
+    shiftRegion(st.MapJog.picture(), direction, r, d.rolling, colour);
+    st.MapJog.update();
   }
 }
 
@@ -348,10 +343,10 @@ void flip(Runtime& rt) {
     if (!image.isNull()) image = image.mirrored(horizontal, !horizontal);
   };
   if (QImage* image = workSurface(rt).image) mirror(*image);
-  TForm1* w = rt.form1;
-  if (w && mapPageShows(*w)) {
-    mirror(w->MapJog->picture());
-    w->MapJog->update();
+  Stage& st = rt.stage;
+  if (mapPageShows(st)) {
+    mirror(st.MapJog.picture());
+    st.MapJog.update();
   }
 }
 

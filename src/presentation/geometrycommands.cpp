@@ -11,13 +11,11 @@
 #include "engine/linesyntax.h"
 #include "engine/params.h"
 #include "engine/scripterror.h"
-#include "presentation/htmlview.h"
 #include "presentation/layout.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
-#include "windows/monitorwindow.h"
 
 namespace corvant {
 namespace {
@@ -25,19 +23,6 @@ namespace {
 // A colour parameter that must be well formed: a bad one fails the run.
 QColor colourParam(const std::string& s) { return QColor::fromRgb(colourToRgb(colourValue(s))); }
 
-void setWidgetColours(QWidget* w, std::optional<QColor> background, std::optional<QColor> text) {
-  QPalette p = w->palette();
-  if (background) {
-    p.setColor(QPalette::Window, *background);
-    p.setColor(QPalette::Base, *background);
-    w->setAutoFillBackground(true);
-  }
-  if (text) {
-    p.setColor(QPalette::WindowText, *text);
-    p.setColor(QPalette::Text, *text);
-  }
-  w->setPalette(p);
-}
 
 // The nine parameters of the geometry commands, all substituted.
 struct GeometryParams {
@@ -60,18 +45,18 @@ GeometryParams readGeometry(Runtime& rt) {
 }
 
 // "off" and "on" only hide or show the target. True when that was all.
-bool visibilityOnly(const GeometryParams& g, QWidget* target) {
-  if (g[1] == "off") return target->hide(), true;
-  if (g[1] == "on") return target->show(), true;
+bool visibilityOnly(const GeometryParams& g, Element& target) {
+  if (g[1] == "off") return target.hide(), true;
+  if (g[1] == "on") return target.show(), true;
   return false;
 }
 
 // Left, top, width and height, each skipped when empty or not a number.
-void applyRect(const GeometryParams& g, QWidget* target) {
-  if (auto v = g.number(1)) target->move(*v, target->y());
-  if (auto v = g.number(2)) target->move(target->x(), *v);
-  if (auto v = g.number(3)) target->resize(*v, target->height());
-  if (auto v = g.number(4)) target->resize(target->width(), *v);
+void applyRect(const GeometryParams& g, Element& target) {
+  if (auto v = g.number(1)) target.move(*v, target.y());
+  if (auto v = g.number(2)) target.move(target.x(), *v);
+  if (auto v = g.number(3)) target.resize(*v, target.height());
+  if (auto v = g.number(4)) target.resize(target.width(), *v);
 }
 
 // A bitmap that takes a new size keeps what it held in the top-left corner.
@@ -101,174 +86,164 @@ void applyFontSize(const GeometryParams& g, std::initializer_list<CanvasStyle*> 
 }
 
 // Font and colours of an ordinary component.
-void applyWidgetLook(const GeometryParams& g, QWidget* target, bool clearTextFirst) {
-  QFont font = target->font();
+void applyWidgetLook(const GeometryParams& g, Element& target, bool clearTextFirst) {
+  QFont font = target.font();
   if (!g[5].empty()) font.setFamily(text::toQString(g[5]));
   if (!g[8].empty()) applyStyleFlags(font, g[8]);
-  setWidgetColours(target, g.colour(7), g.colour(6));
+  target.setColours(g.colour(7), g.colour(6));
   if (clearTextFirst) {
-    if (auto* line = qobject_cast<QLineEdit*>(target)) line->clear();
+    if (auto* line = dynamic_cast<LineInput*>(&target)) line->clear();
   }
   if (auto size = g.number(9); size && *size > 0) font.setPointSize(*size);
-  target->setFont(font);
+  target.setFont(font);
 }
 
 void deftel(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const GeometryParams g = readGeometry(rt);
-  if (visibilityOnly(g, w->Tela)) return;
-  applyRect(g, w->Tela);
+  if (visibilityOnly(g, st.Tela)) return;
+  applyRect(g, st.Tela);
   if (g.number(3) || g.number(4)) {
-    resizeBitmap(w->screenBuffer, w->Tela->size(), w->screenCanvas.brush);
-    resizeBitmap(w->Tela->picture(), w->Tela->size(), w->Tela->canvas.brush);
+    resizeBitmap(st.screenBuffer, st.Tela.size(), st.screenCanvas.brush);
+    resizeBitmap(st.Tela.picture(), st.Tela.size(), st.Tela.canvas.brush);
   }
-  applyCanvas(g, {&w->Tela->canvas, &w->screenCanvas});
-  w->screenBuffer.fill(w->screenCanvas.brush);
-  w->Tela->picture().fill(w->Tela->canvas.brush);
+  applyCanvas(g, {&st.Tela.canvas, &st.screenCanvas});
+  st.screenBuffer.fill(st.screenCanvas.brush);
+  st.Tela.picture().fill(st.Tela.canvas.brush);
   // Without a font size the screen is hidden: a game sets the size when it
   // wants the screen to stay.
-  w->Tela->setVisible(!g[9].empty());
-  applyFontSize(g, {&w->Tela->canvas, &w->screenCanvas});
-  w->Tela->update();
+  st.Tela.setVisible(!g[9].empty());
+  applyFontSize(g, {&st.Tela.canvas, &st.screenCanvas});
+  st.Tela.update();
 }
 
 void defvis(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const GeometryParams g = readGeometry(rt);
-  if (visibilityOnly(g, w->Abok1)) return;
-  applyRect(g, w->Abok1);
-  applyWidgetLook(g, w->Abok1, false);
+  if (visibilityOnly(g, st.Abok1)) return;
+  applyRect(g, st.Abok1);
+  applyWidgetLook(g, st.Abok1, false);
 }
 
 void defcmd(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const GeometryParams g = readGeometry(rt);
-  if (visibilityOnly(g, w->Input)) return;
-  applyRect(g, w->Input);
-  applyWidgetLook(g, w->Input, true);
+  if (visibilityOnly(g, st.Input)) return;
+  applyRect(g, st.Input);
+  applyWidgetLook(g, st.Input, true);
 }
 
 void deffnc(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const GeometryParams g = readGeometry(rt);
-  if (visibilityOnly(g, w->Abok2)) return;
-  applyRect(g, w->Abok2);
+  if (visibilityOnly(g, st.Abok2)) return;
+  applyRect(g, st.Abok2);
   if (g.number(3) || g.number(4)) {
-    w->TelCmd->resize(w->Abok2->size());
-    resizeBitmap(w->TelCmd->picture(), w->Abok2->size(), w->TelCmd->canvas.brush);
-    resizeBitmap(w->panelBuffer, w->Abok2->size(), w->panelCanvas.brush);
+    st.TelCmd.resize(st.Abok2.size());
+    resizeBitmap(st.TelCmd.picture(), st.Abok2.size(), st.TelCmd.canvas.brush);
+    resizeBitmap(st.panelBuffer, st.Abok2.size(), st.panelCanvas.brush);
   }
-  applyWidgetLook(g, w->Abok2, false);
-  applyCanvas(g, {&w->TelCmd->canvas, &w->panelCanvas});
-  w->TelCmd->picture().fill(w->TelCmd->canvas.brush);
-  w->panelBuffer.fill(w->panelCanvas.brush);
-  applyFontSize(g, {&w->TelCmd->canvas, &w->panelCanvas});
-  w->TelCmd->update();
+  applyWidgetLook(g, st.Abok2, false);
+  applyCanvas(g, {&st.TelCmd.canvas, &st.panelCanvas});
+  st.TelCmd.picture().fill(st.TelCmd.canvas.brush);
+  st.panelBuffer.fill(st.panelCanvas.brush);
+  applyFontSize(g, {&st.TelCmd.canvas, &st.panelCanvas});
+  st.TelCmd.update();
 }
 
 // The bar above the model 0 memo. Each "on" takes another 20 pixels from
 // the memo, so two in a row shrink it twice.
 void barratop(Runtime& rt) {
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
-  if (!w) return;
-  QPlainTextEdit* memo = w->MsgMd0;
+  TextArea* memo = &st.MsgMd0;
   if (p1 == "off") {
     memo->setGeometry(memo->x(), 5, memo->width(), memo->height() + 20);
     return;
   }
   memo->setGeometry(memo->x(), 20, memo->width(), memo->height() - 20);
-  w->BarraTop->setGeometry(w->BarraTop->x(), w->BarraTop->y(), memo->width(), w->BarraTop->height());
-  setWidgetColours(w->BarraTop, w->Input->palette().color(QPalette::Base), std::nullopt);
+  st.BarraTop.setGeometry(st.BarraTop.x(), st.BarraTop.y(), memo->width(), st.BarraTop.height());
+  st.BarraTop.setColours(st.Input.background(), std::nullopt);
 }
 
 void msgbar(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const std::string p1 = valueParam(rt, 1);
   const bool horizontal = p1 == "hrz" || p1 == "both", vertical = p1 == "vrt" || p1 == "both";
-  w->Msg->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  w->Msg->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  st.Msg.setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  st.Msg.setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void borda4(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const QColor colour = p1.empty() ? backgroundColour(rt) : colourParam(p1);
-  if (!rt.monitor) return;
-  rt.monitor->letterbox = colour;
-  rt.monitor->paintBars();
+  rt.stage.monitor.letterbox = colour;
+  rt.stage.monitor.paintBars();
 }
 
 void fncfnd(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const QColor colour = p1.empty() ? colourOr(rt.state.config.at(94), backgroundColour(rt)) : colourParam(p1);
-  if (rt.form1) setWidgetColours(rt.form1->Abok2, colour, std::nullopt);
+  rt.stage.Abok2.setColours(colour, std::nullopt);
 }
 
 void fnctxt(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const QColor colour = p1.empty() ? colourOr(rt.state.config.at(19), Qt::white) : colourParam(p1);
-  if (rt.form1) setWidgetColours(rt.form1->Abok2, std::nullopt, colour);
+  rt.stage.Abok2.setColours(std::nullopt, colour);
 }
 
 // The screen back buffer's canvas alone: the next drawing and text use it.
 void telacorfnd(Runtime& rt) {
   const QColor colour = colourParam(valueParam(rt, 1));
-  if (rt.form1) rt.form1->screenCanvas.brush = colour;
+  rt.stage.screenCanvas.brush = colour;
 }
 void telacortxt(Runtime& rt) {
   const QColor colour = colourParam(valueParam(rt, 1));
-  if (rt.form1) rt.form1->screenCanvas.fontColour = colour;
+  rt.stage.screenCanvas.fontColour = colour;
 }
 void telafntnome(Runtime& rt) {
-  if (rt.form1) rt.form1->screenCanvas.font.setFamily(text::toQString(valueParam(rt, 1)));
+  rt.stage.screenCanvas.font.setFamily(text::toQString(valueParam(rt, 1)));
 }
 void telafntalt(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const auto size = text::parseInt(p1);
   if (!size) throw ScriptError("'" + p1 + "' is not a valid integer value");
-  if (rt.form1 && *size > 0) rt.form1->screenCanvas.font.setPointSize(*size);
+  if (*size > 0) rt.stage.screenCanvas.font.setPointSize(*size);
 }
 
 void setfoco(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
-  TForm1* w = rt.form1;
-  if (!w) return;
-  w->activateWindow();
-  w->raise();
+  Stage& st = rt.stage;
+  st.window.setFocus();
+  st.window.raise();
   if (p1 == "web") {
-    w->html->waitUntilLoaded();
-    w->html->setFocus();
+    st.WebB.focusWhenLoaded();
   } else if (p1 == "inp") {
-    w->Input->setFocus();
+    st.Input.setFocus();
   } else if (p1 == "fnc") {
-    w->Abok2->raise();
+    st.Abok2.raise();
   } else if (p1 == "vsr") {
-    w->Abok1->raise();
+    st.Abok1.raise();
   } else if (p1 == "msg" && rt.state.modelo == ScreenModel::Text) {
-    w->MsgMd0->setFocus();
+    st.MsgMd0.setFocus();
   }
 }
 
 // The length of the model 3 page.
 void altura(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
-  const int fallback = w->Sbox2->height() - 10;
+  Stage& st = rt.stage;
+  const int fallback = st.Sbox2.height() - 10;
   const int height = std::max(1, text::parseIntOr(valueParam(rt, 1), fallback));
   rt.interp.trace += std::to_string(height);
-  w->TelMod3->resize(w->TelMod3->width(), height);
-  QImage& page = w->TelMod3->picture();
-  QImage resized(std::max(1, page.isNull() ? w->TelMod3->width() : page.width()), height, QImage::Format_RGB32);
-  resized.fill(w->TelMod3->canvas.brush);
+  st.TelMod3.resize(st.TelMod3.width(), height);
+  QImage& page = st.TelMod3.picture();
+  QImage resized(std::max(1, page.isNull() ? st.TelMod3.width() : page.width()), height, QImage::Format_RGB32);
+  resized.fill(st.TelMod3.canvas.brush);
   if (!page.isNull()) QPainter(&resized).drawImage(0, 0, page);
-  w->TelMod3->setPicture(resized);
+  st.TelMod3.setPicture(resized);
 }
 
 const CommandEntry kCommands[] = {

@@ -1,29 +1,23 @@
 #include "presentation/layout.h"
 
-#include <QBitmap>
 #include <QPainter>
-#include <QRegion>
-#include <QScreen>
-#include <QScrollBar>
 
 #include "engine/linesyntax.h"
 #include "engine/scripterror.h"
 #include "presentation/htmlpage.h"
-#include "presentation/htmlview.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
-#include "windows/monitorwindow.h"
 
 namespace corvant {
 
 int viewportPageFor(std::optional<ScreenModel> model) {
-  if (model == ScreenModel::Text) return TForm1::Page0;
-  if (model == ScreenModel::Html) return TForm1::Page2;
-  if (model == ScreenModel::Scrolling) return TForm1::Page3;
-  return TForm1::Page1;
+  if (model == ScreenModel::Text) return Stage::Page0;
+  if (model == ScreenModel::Html) return Stage::Page2;
+  if (model == ScreenModel::Scrolling) return Stage::Page3;
+  return Stage::Page1;
 }
 
 std::optional<QColor> tryColour(const std::string& colourString) {
@@ -110,27 +104,12 @@ QFont LayoutReader::font(int nameIndex, int sizeIndex, int styleIndex) {
 
 namespace {
 
-// Scroll bars drawn in the given colour, track and handle alike.
-void paintScrollBars(QAbstractScrollArea* area, QColor colour) {
-  for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
-    QPalette p = bar->palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, colour);
-    bar->setPalette(p);
-  }
-}
-
-void setPalette(QWidget* w, QColor background, QColor text = QColor()) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, background);
-  p.setColor(QPalette::Base, background);
-  if (text.isValid()) {
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Text, text);
-  }
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-  // A light bar on a dark text area would stand out; it takes the area's colour.
-  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) paintScrollBars(area, background);
+// A component filled with `background`, its text (when given) in `text`.
+// A light scroll bar on a dark text area would stand out; it takes the
+// area's colour.
+void setPalette(Element& e, QColor background, QColor text = QColor()) {
+  e.setColours(background, text.isValid() ? std::optional<QColor>(text) : std::nullopt);
+  e.setBarColour(background);
 }
 
 QImage filled(QSize size, QColor colour) {
@@ -147,9 +126,9 @@ void setCanvas(CanvasStyle& c, QColor brush, const QFont& font, QColor text) {
 
 // Lines 27 and 28 are relative to the viewport (22, 23) unless line 88 says
 // the strip is placed absolutely.
-void placeMessageStrip(LayoutReader& in, const ConfigList& c, TForm1& w) {
+void placeMessageStrip(LayoutReader& in, const ConfigList& c, Stage& st) {
   const bool absolute = c.isOn(88);
-  w.Msg->setGeometry(in.number(27, 0) + (absolute ? 0 : in.number(22, 0)),
+  st.Msg.setGeometry(in.number(27, 0) + (absolute ? 0 : in.number(22, 0)),
                      in.number(28, 0) + (absolute ? 0 : in.number(23, 0)), in.number(29, 0), in.number(30, 0));
 }
 
@@ -157,15 +136,15 @@ void placeMessageStrip(LayoutReader& in, const ConfigList& c, TForm1& w) {
 
 // Magenta pixels of the window's background picture are cut out of the
 // window.
-void shapeWindow(TForm1& w) {
-  const QImage& picture = w.Imp->picture();
+void shapeWindow(Stage& st) {
+  const QImage& picture = st.Imp.picture();
   if (picture.isNull()) return;
-  const QImage mask = picture.convertToFormat(QImage::Format_RGB32).createMaskFromColor(0xFFFF00FF, Qt::MaskInColor);
-  w.setMask(QRegion(QBitmap::fromImage(mask)));
+  st.window.setShape(picture.copy());
 }
 
-std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt, TForm1& w) {
+std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt) {
   GameState& s = rt.state;
+  Stage& st = rt.stage;
   const ConfigList& c = s.config;
   LayoutReader in(rt);
 
@@ -174,94 +153,94 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt, TForm1& w) {
   const QColor background = in.colour(18);
   const QColor foreground = in.colour(19, Qt::white);
   const QSize windowSize(in.number(11, 900), in.number(12, 420));
-  w.resize(windowSize);
-  w.Abok0->setGeometry(QRect(QPoint(0, 0), windowSize));
-  w.Imp->setGeometry(QRect(QPoint(0, 0), windowSize));
-  w.Imp->setPicture(filled(windowSize, background));
+  st.window.resize(windowSize);
+  st.Abok0.setGeometry(QRect(QPoint(0, 0), windowSize));
+  st.Imp.setGeometry(QRect(QPoint(0, 0), windowSize));
+  st.Imp.setPicture(filled(windowSize, background));
   if (!c.at(cfg::kOpeningPicture).empty()) loadPicture(rt, c.at(cfg::kOpeningPicture), Surface::TelAber);
   if (!c.at(cfg::kWindowPicture).empty()) {
-    w.Imp->setPicture(QImage());
+    st.Imp.setPicture(QImage());
     loadPicture(rt, c.at(cfg::kWindowPicture), Surface::Imp);
-    if (!c.isOn(93)) shapeWindow(w);
+    if (!c.isOn(93)) shapeWindow(st);
   }
   const QFont general = in.font(15, 16, 67);
   s.vocabularyScript = c.at(cfg::kVocabularyScript);
 
   // Viewport and the text-mode page.
-  w.Abok1->setGeometry(in.number(22, 0), in.number(23, 0), in.number(24, 640), in.number(25, 300));
-  setPalette(w.Abok1, background);
+  st.Abok1.setGeometry(in.number(22, 0), in.number(23, 0), in.number(24, 640), in.number(25, 300));
+  setPalette(st.Abok1, background);
   s.modelo = ScreenModelSetting::fromText(c.at(cfg::kScreenModel));
-  w.Abok1->setCurrentIndex(viewportPageFor(s.modelo.model()));
-  w.Abok1->setCurrentIndex(TForm1::Page0);
-  w.MsgMd0->setGeometry(5, 5, w.Abok1->width() - 10, w.Abok1->height() - 10);
-  w.MsgMd0->setFont(in.font(32, 33, 57));
-  setPalette(w.MsgMd0, background, in.colour(34, foreground));
+  st.Abok1.setCurrentIndex(viewportPageFor(s.modelo.model()));
+  st.Abok1.setCurrentIndex(Stage::Page0);
+  st.MsgMd0.setGeometry(5, 5, st.Abok1.width() - 10, st.Abok1.height() - 10);
+  st.MsgMd0.setFont(in.font(32, 33, 57));
+  setPalette(st.MsgMd0, background, in.colour(34, foreground));
 
   // Message strip.
-  placeMessageStrip(in, c, w);
-  w.Msg->setFont(general);
-  setPalette(w.Msg, background, foreground);
-  w.Msg->setVisible(c.isOn(35));
+  placeMessageStrip(in, c, st);
+  st.Msg.setFont(general);
+  setPalette(st.Msg, background, foreground);
+  st.Msg.setVisible(c.isOn(35));
 
   // Picture screen and its back buffer.
   const QSize screen(in.number(58, 640), in.number(59, 300));
-  w.PanTel->setGeometry(QRect(QPoint(0, 0), screen));
-  setPalette(w.PanTel, background);
-  w.Tela->setGeometry(QRect(QPoint(0, 0), screen));
-  w.Tela->setPicture(filled(screen, background));
-  w.screenBuffer = filled(screen, background);
-  setCanvas(w.Tela->canvas, background, general, foreground);
-  setCanvas(w.screenCanvas, background, general, foreground);
-  if (s.modelo == ScreenModel::Monitor) w.Abok1->resize(screen);
+  st.PanTel.setGeometry(QRect(QPoint(0, 0), screen));
+  setPalette(st.PanTel, background);
+  st.Tela.setGeometry(QRect(QPoint(0, 0), screen));
+  st.Tela.setPicture(filled(screen, background));
+  st.screenBuffer = filled(screen, background);
+  setCanvas(st.Tela.canvas, background, general, foreground);
+  setCanvas(st.screenCanvas, background, general, foreground);
+  if (s.modelo == ScreenModel::Monitor) st.Abok1.resize(screen);
 
   // HTML page, scrolling page and map page.
-  w.WebB->setGeometry(0, 0, in.number(51, 640) + 20, in.number(52, 300) + 4);
-  w.Sbox2->setGeometry(0, 0, in.number(49, 640), in.number(50, 300));
+  st.WebB.setGeometry(0, 0, in.number(51, 640) + 20, in.number(52, 300) + 4);
+  st.Sbox2.setGeometry(0, 0, in.number(49, 640), in.number(50, 300));
   const QSize page3(in.number(49, 640) - 21, in.number(50, 300) - 10);
-  w.TelMod3->setGeometry(5, 5, page3.width(), page3.height());
-  w.TelMod3->setPicture(filled(page3, background));
-  setCanvas(w.TelMod3->canvas, background, general, foreground);
-  w.Sbc1->setGeometry(0, 0, in.number(96, 640), in.number(97, 300));
-  paintScrollBars(w.Sbc1, background);
-  w.MapJog->resize(w.Sbc1->size());
+  st.TelMod3.setGeometry(5, 5, page3.width(), page3.height());
+  st.TelMod3.setPicture(filled(page3, background));
+  setCanvas(st.TelMod3.canvas, background, general, foreground);
+  st.Sbc1.setGeometry(0, 0, in.number(96, 640), in.number(97, 300));
+  st.Sbc1.setBarColour(background);
+  st.MapJog.resize(st.Sbc1.size());
 
   // Command line.
-  w.Input->setGeometry(in.number(36, 0), in.number(37, 0), in.number(38, 0), in.number(39, 0));
+  st.Input.setGeometry(in.number(36, 0), in.number(37, 0), in.number(38, 0), in.number(39, 0));
   QFont inputFont(text::toQString(c.at(41)));
   if (const int size = in.number(42, 10); size > 0) inputFont.setPointSize(size);
   applyStyleFlags(inputFont, c.at(68));
-  w.Input->setFont(inputFont);
-  setPalette(w.Input, in.colour(40, background), in.colour(43, foreground));
-  w.Input->setVisible(c.isOn(44));
+  st.Input.setFont(inputFont);
+  setPalette(st.Input, in.colour(40, background), in.colour(43, foreground));
+  st.Input.setVisible(c.isOn(44));
 
   // Command panel and its back buffer.
   const QRect panel(in.number(45, 0), in.number(46, 0), in.number(47, 0), in.number(48, 0));
-  w.Abok2->setGeometry(panel);
-  w.TelCmd->resize(panel.size());
-  w.TelCmd->setPicture(filled(panel.size(), background));
-  w.panelBuffer = filled(panel.size(), background);
-  setCanvas(w.TelCmd->canvas, background, general, foreground);
-  setCanvas(w.panelCanvas, background, general, foreground);
-  w.Abok2->setVisible(c.isOn(53));
+  st.Abok2.setGeometry(panel);
+  st.TelCmd.resize(panel.size());
+  st.TelCmd.setPicture(filled(panel.size(), background));
+  st.panelBuffer = filled(panel.size(), background);
+  setCanvas(st.TelCmd.canvas, background, general, foreground);
+  setCanvas(st.panelCanvas, background, general, foreground);
+  st.Abok2.setVisible(c.isOn(53));
 
   // End button and its caption.
-  w.btFim->move(in.number(64, 0), in.number(65, 0));
+  st.btFim.move(in.number(64, 0), in.number(65, 0));
   if (!c.at(66).empty()) {
     loadPicture(rt, "U-" + c.at(66), Surface::BtFim);
-    w.btFim->resize(w.btFim->picture().size());
-    w.btFim->show();
+    st.btFim.resize(st.btFim.picture().size());
+    st.btFim.show();
   }
-  w.lbFim->move(w.btFim->x() + w.btFim->width() + 2, w.btFim->y() + 3);
+  st.lbFim.move(st.btFim.x() + st.btFim.width() + 2, st.btFim.y() + 3);
   QFont endFont(text::toQString(c.at(69)));
   if (const int size = in.number(70, 10); size > 0) endFont.setPointSize(size);
-  w.lbFim->setFont(endFont);
-  setPalette(w.lbFim, background, in.colour(71, foreground));
-  w.lbFim->setAutoFillBackground(false);
-  w.lbFim->setText(text::toQString(c.at(72)));
-  w.lbFim->setVisible(!c.at(72).empty());
+  st.lbFim.setFont(endFont);
+  setPalette(st.lbFim, background, in.colour(71, foreground));
+  st.lbFim.setFillsBackground(false);
+  st.lbFim.setText(text::toQString(c.at(72)));
+  st.lbFim.setVisible(!c.at(72).empty());
 
-  if (s.modelo != ScreenModel::Picture) w.Msg->hide();
-  w.Abok1->show();
+  if (s.modelo != ScreenModel::Picture) st.Msg.hide();
+  st.Abok1.show();
   s.links.reset();
   return in.problems();
 }
@@ -277,177 +256,177 @@ MonitorFit fitMonitor(int lw, int lh, int mw, int mh) {
 
 namespace {
 
-void commonModelStep(Runtime& rt, TForm1& w) {
-  w.Input->clear();
+void commonModelStep(Runtime& rt) {
+  rt.stage.Input.clear();
   rt.state.scale = 1.0;
 }
 
 // Model "4": the main window gives way to the monitor, which shows the
 // logical screen as large as it fits, between two letterbox bars.
-void applyMonitorModel(Runtime& rt, TForm1& w, const MonitorRequest& r, QColor background, const QFont& general,
+void applyMonitorModel(Runtime& rt, const MonitorRequest& r, QColor background, const QFont& general,
                        QColor textColour) {
   GameState& s = rt.state;
-  TForm10* m = rt.monitor;
+  Stage& st = rt.stage;
+  MonitorStage& mst = rt.stage.monitor;
   s.logicalWidth = r.width.empty() ? 640 : text::parseIntOr(r.width, 640);
   s.logicalHeight = r.height.empty() ? 420 : text::parseIntOr(r.height, 420);
   // A malformed colour fails the command like any other colour parameter.
   const QColor letterbox = r.colour.empty() ? background : QColor::fromRgb(colourToRgb(colourValue(r.colour)));
-  if (!m || s.logicalWidth <= 0 || s.logicalHeight <= 0) return;
-  m->letterbox = letterbox;
-  w.hide();
-  // Without a window manager "maximised" means nothing: take the screen's
-  // free area explicitly.
-  if (const QScreen* screen = m->screen()) m->setGeometry(screen->availableGeometry());
-  m->showMaximized();
+  if (s.logicalWidth <= 0 || s.logicalHeight <= 0) return;
+  mst.letterbox = letterbox;
+  st.window.hide();
+  mst.window.showMaximised();
   rt.pumpEvents();
-  const int W = m->width(), H = m->height();
+  const int W = mst.window.width(), H = mst.window.height();
   const MonitorFit fit = fitMonitor(s.logicalWidth, s.logicalHeight, W, H);
   s.scale = fit.scale;
-  m->PanMon->setGeometry(fit.left, fit.top, fit.width, fit.height);
-  m->Monitor->setGeometry(0, 0, fit.width, fit.height);
-  m->monitorBuffer = filled(QSize(fit.width, fit.height), background);
-  m->Monitor->setPicture(filled(QSize(fit.width, fit.height), background));
-  setPalette(m, background);
-  setPalette(m->PanMon, background);
+  mst.PanMon.setGeometry(fit.left, fit.top, fit.width, fit.height);
+  mst.Monitor.setGeometry(0, 0, fit.width, fit.height);
+  mst.monitorBuffer = filled(QSize(fit.width, fit.height), background);
+  mst.Monitor.setPicture(filled(QSize(fit.width, fit.height), background));
+  setPalette(mst.window, background);
+  setPalette(mst.PanMon, background);
   QFont font = general;
   if (font.pointSize() > 0) font.setPointSize(static_cast<int>(font.pointSize() * fit.scale));
-  setCanvas(m->monitorCanvas, background, font, textColour);
+  setCanvas(mst.monitorCanvas, background, font, textColour);
   if (fit.top > 0) {
-    m->ShpTop->setGeometry(0, 0, W, fit.top);
-    m->ShpBot->setGeometry(0, fit.top + fit.height, W, H - fit.top - fit.height);
+    mst.ShpTop.setGeometry(0, 0, W, fit.top);
+    mst.ShpBot.setGeometry(0, fit.top + fit.height, W, H - fit.top - fit.height);
   } else {
-    m->ShpTop->setGeometry(0, 0, fit.left, H);
-    m->ShpBot->setGeometry(fit.left + fit.width, 0, W - fit.left - fit.width, H);
+    mst.ShpTop.setGeometry(0, 0, fit.left, H);
+    mst.ShpBot.setGeometry(fit.left + fit.width, 0, W - fit.left - fit.width, H);
   }
-  m->paintBars();
-  w.Abok1->setCurrentIndex(TForm1::Page1);
-  w.Input->hide();
-  m->margins = {static_cast<int>(5 * fit.scale), static_cast<int>(8 * fit.scale),
+  mst.paintBars();
+  st.Abok1.setCurrentIndex(Stage::Page1);
+  st.Input.hide();
+  mst.margins = {static_cast<int>(5 * fit.scale), static_cast<int>(8 * fit.scale),
                 fit.width - static_cast<int>(8 * fit.scale), 0};
-  m->margins.bottom = fit.height - m->margins.top - static_cast<int>(5 * fit.scale);
-  w.Msg->hide();
+  mst.margins.bottom = fit.height - mst.margins.top - static_cast<int>(5 * fit.scale);
+  st.Msg.hide();
 }
 
 }  // namespace
 
-void applyScreenModel(Runtime& rt, TForm1& w, const ScreenModelSetting& model, const MonitorRequest& monitor) {
+void applyScreenModel(Runtime& rt, const ScreenModelSetting& model, const MonitorRequest& monitor) {
   GameState& s = rt.state;
+  Stage& st = rt.stage;
   const ConfigList& c = s.config;
   LayoutReader in(rt);
   const QColor background = in.colour(18);
   s.modelo = model;
-  commonModelStep(rt, w);
+  commonModelStep(rt);
   s.links.reset();
-  w.Abok2->setVisible(c.isOn(53));
+  st.Abok2.setVisible(c.isOn(53));
   const bool known = model == ScreenModel::Text || model == ScreenModel::Picture || model == ScreenModel::Html ||
                      model == ScreenModel::Scrolling;
-  if (known && rt.monitor && rt.monitor->isVisible()) {
-    rt.monitor->hide();
+  if (known && !st.monitor.window.isHidden()) {
+    st.monitor.window.hide();
     // The game comes back to the main window, which model "4" hid.
-    w.show();
+    st.window.show();
   }
   if (model == ScreenModel::Text) {
-    w.Abok1->setCurrentIndex(TForm1::Page0);
-    w.Input->setVisible(c.isOn(44));
-    w.Abok1->resize(in.number(24, 640), in.number(25, 300));
-    w.MsgMd0->clear();
-    setPalette(w.MsgMd0, background);
+    st.Abok1.setCurrentIndex(Stage::Page0);
+    st.Input.setVisible(c.isOn(44));
+    st.Abok1.resize(in.number(24, 640), in.number(25, 300));
+    st.MsgMd0.clear();
+    setPalette(st.MsgMd0, background);
     s.textEffect = c.at(92);
-    w.Msg->hide();
+    st.Msg.hide();
   } else if (model == ScreenModel::Picture) {
-    w.Tela->canvas.brush = w.screenCanvas.brush = background;
-    w.screenBuffer.fill(background);
-    w.Msg->setVisible(c.isOn(35));
-    w.Input->setVisible(c.isOn(44));
-    w.Abok1->resize(in.number(58, 640), in.number(59, 300));
-    w.Msg->clear();
-    w.Abok1->setCurrentIndex(TForm1::Page1);
+    st.Tela.canvas.brush = st.screenCanvas.brush = background;
+    st.screenBuffer.fill(background);
+    st.Msg.setVisible(c.isOn(35));
+    st.Input.setVisible(c.isOn(44));
+    st.Abok1.resize(in.number(58, 640), in.number(59, 300));
+    st.Msg.clear();
+    st.Abok1.setCurrentIndex(Stage::Page1);
   } else if (model == ScreenModel::Html) {
-    w.Abok1->setCurrentIndex(TForm1::Page2);
-    w.Input->hide();
-    w.Abok1->resize(in.number(51, 640), in.number(52, 300));
-    w.WebB->resize(w.Abok1->width() + 20, w.Abok1->height() + 4);
-    w.Msg->hide();
+    st.Abok1.setCurrentIndex(Stage::Page2);
+    st.Input.hide();
+    st.Abok1.resize(in.number(51, 640), in.number(52, 300));
+    st.WebB.resize(st.Abok1.width() + 20, st.Abok1.height() + 4);
+    st.Msg.hide();
     // The page starts empty in the background colour; the first run's text
     // goes below a fresh header.
     html::rebuildPage(s);
-    w.showBlankPage();
-    w.html->setFocus();
+    st.WebB.showHtml(html::blankPage(s, s.text.backgroundColour));
+    st.WebB.setFocus();
   } else if (model == ScreenModel::Scrolling) {
-    w.Input->hide();
-    w.Abok1->setCurrentIndex(TForm1::Page3);
-    w.Abok1->resize(in.number(49, 640), in.number(50, 300));
-    w.Sbox2->setGeometry(QRect(QPoint(0, 0), w.Abok1->size()));
-    setPalette(w.Sbox2, background);
-    const QSize page(w.Abok1->width() - 18, w.Abok1->height() - 10);
-    w.TelMod3->setGeometry(QRect(QPoint(5, 5), page));
-    w.TelMod3->setPicture(filled(page, background));
-    setCanvas(w.TelMod3->canvas, background, generalFont(rt), textColour(rt));
+    st.Input.hide();
+    st.Abok1.setCurrentIndex(Stage::Page3);
+    st.Abok1.resize(in.number(49, 640), in.number(50, 300));
+    st.Sbox2.setGeometry(QRect(QPoint(0, 0), st.Abok1.size()));
+    setPalette(st.Sbox2, background);
+    const QSize page(st.Abok1.width() - 18, st.Abok1.height() - 10);
+    st.TelMod3.setGeometry(QRect(QPoint(5, 5), page));
+    st.TelMod3.setPicture(filled(page, background));
+    setCanvas(st.TelMod3.canvas, background, generalFont(rt), textColour(rt));
     s.memoText.clear();
     s.pageWriteX = s.pageWriteY = 0;
-    w.Sbox2->setFocus();
-    w.Msg->hide();
+    st.Sbox2.setFocus();
+    st.Msg.hide();
   } else if (model == ScreenModel::Monitor) {
-    applyMonitorModel(rt, w, monitor, background, generalFont(rt), textColour(rt));
+    applyMonitorModel(rt, monitor, background, generalFont(rt), textColour(rt));
   }
   rt.pumpEvents();
-  if (!w.Input->isHidden()) w.Input->setFocus();
+  if (!st.Input.isHidden()) st.Input.setFocus();
 }
 
-void autoRelayout(Runtime& rt, TForm1& w) {
+void autoRelayout(Runtime& rt) {
   GameState& s = rt.state;
+  Stage& st = rt.stage;
   const ConfigList& c = s.config;
   LayoutReader in(rt);
   const QColor background = in.colour(18);
-  const int page = w.Abok1->currentIndex();
-  if (page == TForm1::Page0) {
-    w.Abok1->resize(in.number(24, 640), in.number(25, 300));
-    if (s.textEffect != "scrollup") w.MsgMd0->clear();
-    w.MsgMd0->setGeometry(5, 5, w.Abok1->width() - 10, w.Abok1->height() - 10);
-    w.MsgMd0->setFont(in.font(32, 33, 57));
-    setPalette(w.MsgMd0, background, in.colour(34, Qt::white));
+  const int page = st.Abok1.currentIndex();
+  if (page == Stage::Page0) {
+    st.Abok1.resize(in.number(24, 640), in.number(25, 300));
+    if (s.textEffect != "scrollup") st.MsgMd0.clear();
+    st.MsgMd0.setGeometry(5, 5, st.Abok1.width() - 10, st.Abok1.height() - 10);
+    st.MsgMd0.setFont(in.font(32, 33, 57));
+    setPalette(st.MsgMd0, background, in.colour(34, Qt::white));
     s.textEffect = c.at(92);
-    w.Msg->hide();
-  } else if (page == TForm1::Page1) {
-    w.Msg->clear();
-    placeMessageStrip(in, c, w);
-    w.Abok1->resize(in.number(24, 640), in.number(25, 300));
-    w.Msg->setFont(in.font(32, 33, 57));
-    setPalette(w.Msg, in.colour(31, background), in.colour(34, Qt::white));
-    w.Msg->setVisible(c.isOn(35));
+    st.Msg.hide();
+  } else if (page == Stage::Page1) {
+    st.Msg.clear();
+    placeMessageStrip(in, c, st);
+    st.Abok1.resize(in.number(24, 640), in.number(25, 300));
+    st.Msg.setFont(in.font(32, 33, 57));
+    setPalette(st.Msg, in.colour(31, background), in.colour(34, Qt::white));
+    st.Msg.setVisible(c.isOn(35));
     // The screen writes in the message strip's font from now on.
-    w.Tela->setCursor(Qt::ArrowCursor);
-    w.Tela->canvas.brush = w.screenCanvas.brush = background;
-    w.Tela->canvas.font = w.screenCanvas.font = w.Msg->font();
+    st.Tela.setCursor(Qt::ArrowCursor);
+    st.Tela.canvas.brush = st.screenCanvas.brush = background;
+    st.Tela.canvas.font = st.screenCanvas.font = st.Msg.font();
     if (!c.at(89).empty()) loadPicture(rt, c.at(89), Surface::Tela);
-  } else if (page == TForm1::Page2) {
-    w.Input->hide();
-    w.Abok1->resize(in.number(51, 640), in.number(52, 300));
-    w.Msg->hide();
-  } else if (page == TForm1::Page3) {
-    w.Input->hide();
-    w.Abok1->resize(in.number(49, 640), in.number(50, 300));
+  } else if (page == Stage::Page2) {
+    st.Input.hide();
+    st.Abok1.resize(in.number(51, 640), in.number(52, 300));
+    st.Msg.hide();
+  } else if (page == Stage::Page3) {
+    st.Input.hide();
+    st.Abok1.resize(in.number(49, 640), in.number(50, 300));
     const QSize pageSize(in.number(49, 640) - 21, in.number(50, 300) - 10);
-    w.TelMod3->setGeometry(QRect(QPoint(5, 5), pageSize));
-    setCanvas(w.TelMod3->canvas, background, generalFont(rt), textColour(rt));
+    st.TelMod3.setGeometry(QRect(QPoint(5, 5), pageSize));
+    setCanvas(st.TelMod3.canvas, background, generalFont(rt), textColour(rt));
     s.pageWriteX = s.pageWriteY = 0;
-    w.Msg->hide();
+    st.Msg.hide();
     s.memoText.clear();
   }
   // Every page: the command panel and the command line.
   const QRect panel(in.number(45, 0), in.number(46, 0), in.number(47, 0), in.number(48, 0));
   const QColor panelColour = in.colour(94, background);
-  w.Abok2->setGeometry(panel);
-  w.TelCmd->resize(panel.size());
-  w.TelCmd->setPicture(filled(panel.size(), panelColour));
-  w.panelBuffer = filled(panel.size(), panelColour);
-  setCanvas(w.TelCmd->canvas, panelColour, in.font(15, 16, 67), in.colour(19, Qt::white));
-  w.panelCanvas = w.TelCmd->canvas;
-  w.Abok2->setVisible(c.isOn(53));
+  st.Abok2.setGeometry(panel);
+  st.TelCmd.resize(panel.size());
+  st.TelCmd.setPicture(filled(panel.size(), panelColour));
+  st.panelBuffer = filled(panel.size(), panelColour);
+  setCanvas(st.TelCmd.canvas, panelColour, in.font(15, 16, 67), in.colour(19, Qt::white));
+  st.panelCanvas = st.TelCmd.canvas;
+  st.Abok2.setVisible(c.isOn(53));
   if (!c.at(109).empty()) loadPicture(rt, c.at(109), Surface::TelCmd);
-  w.Input->setGeometry(in.number(36, 0), in.number(37, 0), in.number(38, 0), in.number(39, 0));
-  w.Input->clear();
-  if (s.modelo == ScreenModel::Text || s.modelo == ScreenModel::Picture) w.Input->setVisible(c.isOn(44));
+  st.Input.setGeometry(in.number(36, 0), in.number(37, 0), in.number(38, 0), in.number(39, 0));
+  st.Input.clear();
+  if (s.modelo == ScreenModel::Text || s.modelo == ScreenModel::Picture) st.Input.setVisible(c.isOn(44));
 }
 
 }  // namespace corvant

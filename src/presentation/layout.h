@@ -13,7 +13,7 @@
 namespace corvant {
 
 struct Runtime;
-class TForm1;
+struct Stage;
 
 // The viewport page that shows a screen model (the monitor model, and text
 // that names no model, use the picture page).
@@ -55,10 +55,10 @@ class LayoutReader {
 
 // The layout applied when a game is loaded. Returns the configuration values
 // that did not convert.
-std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt, TForm1& w);
+std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt);
 
 // Cuts the window to its background picture: magenta pixels are holes.
-void shapeWindow(TForm1& w);
+void shapeWindow(Stage& st);
 
 // What a script asks of model "4": the logical screen size and the
 // letterbox colour (empty: 640, 420 and the background colour).
@@ -67,10 +67,10 @@ struct MonitorRequest {
 };
 
 // Makes `model` the current screen model and lays the window out for it.
-void applyScreenModel(Runtime& rt, TForm1& w, const ScreenModelSetting& model, const MonitorRequest& monitor = {});
+void applyScreenModel(Runtime& rt, const ScreenModelSetting& model, const MonitorRequest& monitor = {});
 // Before each fresh run (flag on, model not "4"): the active viewport page
 // and the panel and command line return to the configured layout.
-void autoRelayout(Runtime& rt, TForm1& w);
+void autoRelayout(Runtime& rt);
 
 // Model "4": the logical screen fitted onto a monitor of W x H pixels.
 struct MonitorFit {

@@ -7,7 +7,7 @@
 #include "engine/params.h"
 #include "engine/scriptfiles.h"
 #include "presentation/layout.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
@@ -20,12 +20,11 @@ namespace {
 // synonyms always apply the model again.
 void switchModel(Runtime& rt, bool evenWhenCurrent) {
   const ScreenModelSetting model = ScreenModelSetting::fromText(valueParam(rt, 1));
-  TForm1* w = rt.form1;
-  if (w) w->Input->clear();
+  Stage& st = rt.stage;
+  st.Input.clear();
   rt.state.scale = 1.0;
   if (!evenWhenCurrent && model == rt.state.modelo) return;
-  if (w) applyScreenModel(rt, *w, model, {valueParam(rt, 2), valueParam(rt, 3), valueParam(rt, 4)});
-  else rt.state.modelo = model;
+  applyScreenModel(rt, model, {valueParam(rt, 2), valueParam(rt, 3), valueParam(rt, 4)});
 }
 void modo(Runtime& rt) { switchModel(rt, false); }
 void setmode(Runtime& rt) { switchModel(rt, true); }
@@ -74,44 +73,42 @@ void veltec(Runtime& rt) {
 
 // Window and area visibility.
 void areas(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const std::string p1 = valueParam(rt, 1);
-  if (p1 == "false") return w->hide();
-  if (p1 == "true") return w->show();
-  if (p1 == "stop") return w->setEnabled(false);
-  if (p1 == "cont") return w->setEnabled(true);
-  auto toggle = [&](QWidget* target, const std::string& v) {
-    if (v == "on") target->show();
-    else if (v == "off") target->hide();
+  if (p1 == "false") return st.window.hide();
+  if (p1 == "true") return st.window.show();
+  if (p1 == "stop") return st.window.setEnabled(false);
+  if (p1 == "cont") return st.window.setEnabled(true);
+  auto toggle = [&](Element& target, const std::string& v) {
+    if (v == "on") target.show();
+    else if (v == "off") target.hide();
   };
-  toggle(w->Abok1, p1);
-  toggle(w->Abok2, valueParam(rt, 2));
-  toggle(w->Input, valueParam(rt, 3));
-  toggle(w->btFim, valueParam(rt, 4));
-  toggle(w->lbFim, valueParam(rt, 4));
+  toggle(st.Abok1, p1);
+  toggle(st.Abok2, valueParam(rt, 2));
+  toggle(st.Input, valueParam(rt, 3));
+  toggle(st.btFim, valueParam(rt, 4));
+  toggle(st.lbFim, valueParam(rt, 4));
 }
 
 void stretchtel(Runtime& rt) {
-  if (rt.form1) rt.form1->Tela->setStretch(valueParam(rt, 1) != "off");
+  rt.stage.Tela.setStretch(valueParam(rt, 1) != "off");
 }
 
 // A new window background: the window takes the picture's size and shape.
 void loadpainel(Runtime& rt) {
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   const std::string file = valueParam(rt, 1);
   if (file.empty()) return void(rt.interp.trace += " <--- n\xE3o informou o nome do arquivo");
   if (!files::exists(files::join(rt.state.paths.graphicsFolder, file)))
     return void(rt.interp.trace += " <--- arquivo n\xE3o existe");
-  if (!w) return;
-  w->Imp->setPicture(QImage());
+  st.Imp.setPicture(QImage());
   loadPicture(rt, file, Surface::Imp);
-  const QSize size = w->Imp->picture().size();
+  const QSize size = st.Imp.picture().size();
   if (size.isEmpty()) return;
-  w->resize(size);
-  w->Abok0->resize(size);
-  w->Imp->resize(size);
-  if (!rt.state.config.isOn(93)) shapeWindow(*w);
+  st.window.resize(size);
+  st.Abok0.resize(size);
+  st.Imp.resize(size);
+  if (!rt.state.config.isOn(93)) shapeWindow(st);
 }
 
 // A font file of the game, usable by name for as long as the program runs.
@@ -127,13 +124,12 @@ void instalfonte(Runtime& rt) {
 
 // A frame around the opening picture or the window background.
 void borda(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const std::string p1 = valueParam(rt, 1), p2 = valueParam(rt, 2);
   const int width = p1.empty() ? 1 : text::parseIntOr(p1, 1);
   // A malformed colour fails the command.
   const QColor colour = QColor::fromRgb(colourToRgb(colourValue(p2.empty() ? "000000" : p2)));
-  PictureWidget* target = w->Abok0->currentIndex() == TForm1::PageAbertura ? w->TelAber : w->Imp;
+  PictureSurface* target = st.Abok0.currentIndex() == Stage::PageAbertura ? &st.TelAber : &st.Imp;
   QImage& picture = target->picture();
   if (picture.isNull()) return;
   QPainter painter(&picture);

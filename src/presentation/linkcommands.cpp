@@ -11,14 +11,13 @@
 #include "engine/scripterror.h"
 #include "presentation/layout.h"
 #include "presentation/linktable.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "text/strings.h"
-#include "windows/monitorwindow.h"
 
 namespace corvant {
 namespace {
@@ -53,7 +52,7 @@ void linkPanel(Runtime& rt) {
   rec.width = numberOrFail(p[4]);
   rec.height = numberOrFail(p[5]);
   rec.cursor = rec.target.empty() ? numberOrFail(p[6]) : 1;
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   if (namesPicture(rec.picture)) {
     const QSize drawn = drawPictureFile(rt, rec.picture, rec.x, rec.y, rec.width, rec.height, Surface::Imp);
     if (rec.width == 0) rec.width = drawn.width();
@@ -64,15 +63,15 @@ void linkPanel(Runtime& rt) {
     const QSize size = measuredText(font, shown);
     rec.width = size.width();
     rec.height = size.height();
-    if (w && !w->Imp->picture().isNull()) {
-      QPainter painter(&w->Imp->picture());
+    if (!st.Imp.picture().isNull()) {
+      QPainter painter(&st.Imp.picture());
       painter.setFont(font);
       painter.setPen(textColour(rt));
       painter.drawText(QRect(rec.x, rec.y, rec.width, rec.height), Qt::AlignLeft | Qt::AlignTop,
                        text::toQString(shown));
       painter.end();
-      drawLinkLine(rt, w->Imp->picture(), linkColour(rt), rec.x, rec.y, rec.width);
-      w->Imp->update();
+      drawLinkLine(rt, st.Imp.picture(), linkColour(rt), rec.x, rec.y, rec.width);
+      st.Imp.update();
     }
   }
   rt.state.links.add(LinkGroup::Background, std::move(rec));
@@ -108,14 +107,14 @@ void monitorArea(Runtime& rt) {
   rec.height = scaled(6);
   rec.cursor = p7.empty() ? (p2.empty() ? 0 : 1) : parseIntOr(p7, 0);
   trace += "," + intToText(rec.x) + "," + intToText(rec.y);
-  TForm10* monitor = rt.monitor;
+  MonitorStage& mst = rt.stage.monitor;
   if (picture) {
     loadPicture(rt, p1, Surface::BufShp);
-    if (rt.form1) {
-      const QImage& loaded = rt.form1->BufShp->picture();
+    {
+      const QImage& loaded = rt.stage.BufShp.picture();
       if (rec.width == 0) rec.width = static_cast<int>(loaded.width() * scale);
       if (rec.height == 0) rec.height = static_cast<int>(loaded.height() * scale);
-      if (monitor) drawTransparent(monitor->monitorBuffer, loaded, QRect(rec.x, rec.y, rec.width, rec.height));
+      drawTransparent(mst.monitorBuffer, loaded, QRect(rec.x, rec.y, rec.width, rec.height));
     }
   } else if (!p1.empty()) {
     const std::string shown = substituteAllMarkers(p1, rt.state.modelo.model());
@@ -123,8 +122,8 @@ void monitorArea(Runtime& rt) {
     const QSize size = measuredText(font, shown);
     rec.width = size.width();
     rec.height = size.height();
-    if (monitor && !monitor->monitorBuffer.isNull()) {
-      QPainter painter(&monitor->monitorBuffer);
+    if (!mst.monitorBuffer.isNull()) {
+      QPainter painter(&mst.monitorBuffer);
       painter.setFont(font);
       painter.setPen(textColour(rt));
       painter.drawText(QRect(rec.x, rec.y, rec.width, rec.height), Qt::AlignLeft | Qt::AlignTop,

@@ -5,6 +5,8 @@
 #include "presentation/htmlview.h"
 #include "presentation/layout.h"
 #include "presentation/linkinput.h"
+#include "presentation/stagehooks.h"
+#include "presentation/stageinput.h"
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
 
@@ -42,15 +44,27 @@
 
 namespace corvant {
 
-TForm1::TForm1(Runtime& rt, const LaunchOptions& launch) : QWidget(nullptr, Qt::FramelessWindowHint), rt_(rt) {
+TForm1::TForm1(Runtime& rt, const LaunchOptions& launch)
+    : QWidget(nullptr, Qt::FramelessWindowHint),
+      screenBuffer(rt.stage.screenBuffer),
+      panelBuffer(rt.stage.panelBuffer),
+      specialBuffer(rt.stage.specialBuffer),
+      screenCanvas(rt.stage.screenCanvas),
+      panelCanvas(rt.stage.panelCanvas),
+      rt_(rt),
+      stage_(rt.stage) {
   setObjectName(QStringLiteral("TForm1"));
   createComponents();
   new LinkInput(rt_, *this);
   new CommandLineInput(rt_, *this);
   new MapInput(rt_, *this);
-  rt_.hooks = this;
+  new media::VideoStage(rt_, *this);
   rt_.form1 = this;
-  runCreationSteps(launch);
+  startedOk_ = openGame(rt_, launch);
+  if (!startedOk_) return;
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  TelAber->setEnabled(true);
 }
 
 TForm1::~TForm1() {
@@ -63,15 +77,91 @@ TForm1::~TForm1() {
         qobject_cast<MapInput*>(watcher))
       delete watcher;
   }
-  if (rt_.hooks == this) rt_.detachHooks();
+  views_.clear();
   if (rt_.form1 == this) rt_.form1 = nullptr;
 }
 
+namespace {
+
+template <typename T>
+T* named(T* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+template <typename T>
+T* named(T* widget, const Element& element) {
+  widget->setObjectName(QString::fromStdString(element.name()));
+  return widget;
+}
+
+// The page that holds the browser hands the keyboard on to it.
+class BrowserPageView : public WidgetView {
+ public:
+  BrowserPageView(BrowserPage& page, QWidget& widget, HtmlView& browser)
+      : WidgetView(page, widget), page_(page), browser_(browser) {
+    presentAll();
+  }
+
+ private:
+  void presentFocus() override { browser_.setFocus(); }
+  void presentContent() override {
+    if (!page_.file().isEmpty()) browser_.showFile(page_.file());
+    else if (!page_.html().empty()) browser_.showHtml(page_.html());
+  }
+  void present(StageChange change) override {
+    if (change != StageChange::FocusWhenReady) return WidgetView::present(change);
+    browser_.waitUntilLoaded();
+    browser_.setFocus();
+  }
+  BrowserPage& page_;
+  HtmlView& browser_;
+};
+
+// The input box floats above every page of the window once a script says
+// so, keeping itself shown or hidden as it was.
+class FloatingAreaView : public TextAreaView {
+ public:
+  FloatingAreaView(TextArea& area, QPlainTextEdit& widget, QWidget& above)
+      : TextAreaView(area, widget), area_(area), above_(&above) {}
+
+ private:
+  void presentOptions() override {
+    TextAreaView::presentOptions();
+    QWidget* box = widget_;
+    if (!box || !above_ || !area_.floating() || box->parentWidget() == above_) return;
+    const bool shown = !box->isHidden();
+    box->setParent(above_);
+    box->setVisible(shown);
+  }
+  TextArea& area_;
+  QPointer<QWidget> above_;
+};
+
+// The clock of the stage's timer.
+class TimerView : public ElementView {
+ public:
+  TimerView(Timer& timer, QTimer& clock) : timer_(timer), clock_(&clock) {
+    timer_.bind(this);
+    present(StageChange::Content);
+  }
+  ~TimerView() override { timer_.bind(nullptr); }
+  void present(StageChange change) override {
+    if (change != StageChange::Content || !clock_) return;
+    if (timer_.isActive()) clock_->start(timer_.interval());
+    else clock_->stop();
+  }
+
+ private:
+  Timer& timer_;
+  QPointer<QTimer> clock_;
+};
+
+}  // namespace
+
 void TForm1::createComponents() {
-  resize(900, 420);
-  Abok0 = new QStackedWidget(this);
-  Abok0->setObjectName(QStringLiteral("Abok0"));
-  Abok0->setGeometry(0, 0, 900, 420);
+  views_.add(std::make_unique<WindowView>(stage_.window, *this));
+  Abok0 = views_.bind<PagesView>(stage_.Abok0, named(new QStackedWidget(this), stage_.Abok0));
   const char* pages[] = {"Default", "Imagens", "Abertura"};
   for (const char* name : pages) {
     auto* page = new QWidget(Abok0);
@@ -80,8 +170,7 @@ void TForm1::createComponents() {
   }
   createGamePage(Abok0->widget(PageDefault));
   createHiddenStores(Abok0->widget(PageImagens));
-  TelAber = new PictureWidget(QStringLiteral("TelAber"), Abok0->widget(PageAbertura));
-  TelAber->setGeometry(0, 0, 900, 420);
+  TelAber = new PictureWidget(stage_.TelAber, Abok0->widget(PageAbertura));
   connect(TelAber, &PictureWidget::pressed, this, &TForm1::startDrag);
   connect(TelAber, &PictureWidget::moved, this, &TForm1::dragTo);
   connect(TelAber, &PictureWidget::released, this, &TForm1::openingReleased);
@@ -94,235 +183,85 @@ void TForm1::createComponents() {
   });
   connect(Imp, &PictureWidget::released, this, [this](QMouseEvent*) { dragging_ = false; });
   // The end button: pressed and normal pictures, then the program ends.
-  connect(btFim, &PictureWidget::pressed, this, [this](QMouseEvent*) {
-    runGuarded(rt_, [this] { loadPicture(rt_, "D-" + rt_.state.config.at(66), Surface::BtFim); });
-    playClickSound(rt_, "clk0a.wav");
-  });
-  connect(btFim, &PictureWidget::released, this, [this](QMouseEvent*) {
-    runGuarded(rt_, [this] { loadPicture(rt_, "U-" + rt_.state.config.at(66), Surface::BtFim); });
-    playClickSound(rt_, "clk0b.wav");
-    rt_.pumpEvents();
-    rt_.host.sleepMs(200);
-    endApplication(0, QuitBy::Player);
-  });
+  connect(btFim, &PictureWidget::pressed, this, [this](QMouseEvent*) { endButtonPressed(rt_); });
+  connect(btFim, &PictureWidget::released, this, [this](QMouseEvent*) { endButtonReleased(rt_); });
 
   qApp->installEventFilter(this);
   RunTimer = new QTimer(this);
   RunTimer->setObjectName(QStringLiteral("RunTimer"));
   connect(RunTimer, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { runTimerTick(rt_); }); });
+  views_.add(std::make_unique<TimerView>(stage_.RunTimer, *RunTimer));
 }
-
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-}  // namespace
 
 // The game page: the window background, the viewport with its six pages,
 // the command panel, the message strip, the command line and the input box.
-// Sizes are the defaults before a game's layout is applied.
+// Sizes are the defaults before a game's layout is applied; what shows is
+// what the stage says (until a game's layout is applied, only the window
+// background).
 void TForm1::createGamePage(QWidget* page) {
-  Imp = new PictureWidget(QStringLiteral("Imp"), page);
-  Imp->setGeometry(0, 0, 900, 420);
-  btFim = new PictureWidget(QStringLiteral("btFim"), page);
-  lbFim = named(new QLabel(QStringLiteral("Encerrar"), page), "lbFim");
+  Stage& st = stage_;
+  Imp = new PictureWidget(st.Imp, page);
+  btFim = new PictureWidget(st.btFim, page);
+  st.lbFim.setText(QStringLiteral("Encerrar"));
+  lbFim = views_.bind<LabelView>(st.lbFim, named(new QLabel(page), st.lbFim));
 
-  Abok1 = named(new QStackedWidget(page), "Abok1");
+  Abok1 = views_.bind<PagesView>(st.Abok1, named(new QStackedWidget(page), st.Abok1));
   const char* viewportPages[] = {"1", "0", "2", "Mapa", "3", "Down"};
   for (const char* name : viewportPages) Abok1->addWidget(named(new QWidget(Abok1), name));
 
   QWidget* page1 = Abok1->widget(Page1);
-  PanTel = named(new QWidget(page1), "PanTel");
-  Tela = new PictureWidget(QStringLiteral("Tela"), PanTel);
-  Tela->setStretch(true);
-  Sombra = named(new QLabel(PanTel), "Sombra");
-  Legda = named(new QLabel(PanTel), "Legda");
-  Palco = named(new QWidget(PanTel), "Palco");
-  Cine = named(new QWidget(Palco), "Cine");
-  Palco->hide();
-  moSbx = named(new QWidget(page1), "moSbx");
-  moSbx->hide();
+  PanTel = views_.bind<PlainView>(st.PanTel, named(new QWidget(page1), st.PanTel));
+  st.Tela.setStretch(true);
+  Tela = new PictureWidget(st.Tela, PanTel);
+  Sombra = views_.bind<LabelView>(st.Sombra, named(new QLabel(PanTel), st.Sombra));
+  Legda = views_.bind<LabelView>(st.Legda, named(new QLabel(PanTel), st.Legda));
+  Palco = views_.bind<PlainView>(st.Palco, named(new QWidget(PanTel), st.Palco));
+  Cine = views_.bind<PlainView>(st.Cine, named(new QWidget(Palco), st.Cine));
+  moSbx = views_.bind<PlainView>(st.moSbx, named(new QWidget(page1), st.moSbx));
 
   QWidget* page0 = Abok1->widget(Page0);
-  BarraTop = named(new QLabel(page0), "BarraTop");
-  MsgMd0 = named(new QPlainTextEdit(page0), "MsgMd0");
+  BarraTop = views_.bind<LabelView>(st.BarraTop, named(new QLabel(page0), st.BarraTop));
+  MsgMd0 = views_.bind<TextAreaView>(st.MsgMd0, named(new QPlainTextEdit(page0), st.MsgMd0));
 
-  WebB = named(new QWidget(Abok1->widget(Page2)), "WebB");
+  WebB = named(new QWidget(Abok1->widget(Page2)), st.WebB);
   html = new HtmlView(rt_, WebB);
+  views_.add(std::make_unique<BrowserPageView>(st.WebB, *WebB, *html));
 
-  Sbc1 = named(new QScrollArea(Abok1->widget(PageMapa)), "Sbc1");
-  mapArea = named(new QWidget, "mapArea");
-  MapJog = new PictureWidget(QStringLiteral("MapJog"), mapArea);
-  Voce = new PictureWidget(QStringLiteral("Voce"), mapArea);
+  Sbc1 = views_.bind<ScrollBoxView>(st.Sbc1, named(new QScrollArea(Abok1->widget(PageMapa)), st.Sbc1));
+  mapArea = named(new QWidget(Sbc1), st.mapArea);
+  views_.add(std::make_unique<PlainView>(st.mapArea, *mapArea));
+  MapJog = new PictureWidget(st.MapJog, mapArea);
+  Voce = new PictureWidget(st.Voce, mapArea);
   Sbc1->setWidget(mapArea);
 
-  Sbox2 = named(new QScrollArea(Abok1->widget(Page3)), "Sbox2");
-  Tela3 = new PictureWidget(QStringLiteral("Tela3"));
+  Sbox2 = views_.bind<ScrollBoxView>(st.Sbox2, named(new QScrollArea(Abok1->widget(Page3)), st.Sbox2));
+  Tela3 = new PictureWidget(st.Tela3, Sbox2);
   Sbox2->setWidget(Tela3);
 
-  Abok2 = named(new QStackedWidget(page), "Abok2");
-  TelCmd = new PictureWidget(QStringLiteral("TelCmd"));
+  Abok2 = views_.bind<PagesView>(st.Abok2, named(new QStackedWidget(page), st.Abok2));
+  TelCmd = new PictureWidget(st.TelCmd, Abok2);
   Abok2->addWidget(TelCmd);
 
-  Msg = named(new QPlainTextEdit(page), "Msg");
-  Msg->setReadOnly(true);
-  Input = named(new QLineEdit(page), "Input");
-  InputReg = named(new QPlainTextEdit(page), "InputReg");
-  // The layout of a loaded game decides what shows; until then only the
-  // window background does.
-  for (QWidget* w : std::initializer_list<QWidget*>{btFim, lbFim, Abok1, Abok2, Msg, Input, InputReg}) w->hide();
+  st.Msg.setReadOnly(true);
+  Msg = views_.bind<TextAreaView>(st.Msg, named(new QPlainTextEdit(page), st.Msg));
+  Input = views_.bind<LineInputView>(st.Input, named(new QLineEdit(page), st.Input));
+  InputReg = named(new QPlainTextEdit(page), st.InputReg);
+  views_.add(std::make_unique<FloatingAreaView>(st.InputReg, *InputReg, *Abok0));
 }
 
 // Pictures and stores that are never shown: they live on the page "Imagens".
 void TForm1::createHiddenStores(QWidget* page) {
-  TelMod3 = new PictureWidget(QStringLiteral("TelMod3"), page);
-  BufShp = new PictureWidget(QStringLiteral("BufShp"), page);
-  GrpTmp = new PictureWidget(QStringLiteral("GrpTmp"), page);
-  BkTel = new PictureWidget(QStringLiteral("BkTel"), page);
-  Hud = new PictureWidget(QStringLiteral("Hud"), page);
-  VzrBuf = new PictureWidget(QStringLiteral("VzrBuf"), page);
-  Memo3 = named(new QPlainTextEdit(page), "Memo3");
-  Memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1 = named(new QPlainTextEdit(page), "Memo1");
+  Stage& st = stage_;
+  TelMod3 = new PictureWidget(st.TelMod3, page);
+  BufShp = new PictureWidget(st.BufShp, page);
+  GrpTmp = new PictureWidget(st.GrpTmp, page);
+  BkTel = new PictureWidget(st.BkTel, page);
+  Hud = new PictureWidget(st.Hud, page);
+  VzrBuf = new PictureWidget(st.VzrBuf, page);
+  st.Memo3.setWraps(false);
+  Memo3 = views_.bind<TextAreaView>(st.Memo3, named(new QPlainTextEdit(page), st.Memo3));
+  Memo1 = views_.bind<TextAreaView>(st.Memo1, named(new QPlainTextEdit(page), st.Memo1));
   Objs = named(new QListWidget(page), "Objs");
-}
-
-void TForm1::reportStartup(const std::string& text) { rt_.host.showError(text); }
-
-void TForm1::runCreationSteps(const LaunchOptions& launch) {
-  GameState& s = rt_.state;
-  s.paths.commandArg = text::fromQString(launch.commandArg);
-  s.paths.gameFolder = launch.gameFolder;
-  s.paths.machineId = machineIdentifier(launch.gameFolder);
-  s.paths.gameName = text::fromQString(launch.gameName);
-
-  std::vector<StartupMessage> messages = readConfiguration(s);
-  if (!messages.empty() && messages.front().fatal) {
-    reportStartup(messages.front().text);
-    startedOk_ = false;
-    return;
-  }
-  const WindowSize size = configuredWindowSize(s, messages);
-  for (const auto& m : messages) reportStartup(m.text);
-  s.configHadProblems = !messages.empty();
-
-  Abok0->setCurrentIndex(PageDefault);
-  resize(size.width, size.height);
-  Abok0->setGeometry(0, 0, size.width, size.height);
-  Imp->setGeometry(0, 0, size.width, size.height);
-  TelAber->setGeometry(0, 0, size.width, size.height);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
-  rt_.pumpEvents();
-
-  const std::string& opening = s.config.at(cfg::kOpeningPicture);
-  if (!opening.empty()) {
-    try {
-      loadPicture(rt_, opening, Surface::TelAber);
-    } catch (const std::exception& e) {
-      reportStartup("The picture " + opening + " cannot be shown: " + e.what());
-    }
-  }
-  TelAber->setEnabled(true);
-  Abok0->setCurrentIndex(PageAbertura);
-  std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
-}
-
-void TForm1::applyGameLoadLayout() {
-  const std::vector<std::string> problems = applyLayoutAtGameLoad(rt_, *this);
-  if (problems.empty()) return;
-  rt_.state.configHadProblems = true;
-  std::string message = "Some layout values of " +
-                        files::display(files::join(rt_.state.paths.gameFolder, rt_.state.paths.gameName + ".ini")) +
-                        " do not convert; defaults are used instead:";
-  for (const auto& p : problems) message += "\n  " + p;
-  reportStartup(message);
-}
-
-// Every surface starts the game empty, in the background colour.
-void TForm1::clearAll() {
-  MsgMd0->clear();
-  Input->clear();
-  Msg->clear();
-  const QColor background = backgroundColour(rt_);
-  Tela->picture().fill(background);
-  Tela->update();
-  screenBuffer.fill(background);
-  TelMod3->picture().fill(background);
-  Tela3->setPicture(TelMod3->picture());
-  TelCmd->picture().fill(background);
-  TelCmd->update();
-  rt_.pumpEvents();
-}
-
-void TForm1::resetPresentationForFreshRun() {
-  TextSettings& t = rt_.state.text;
-  t.lineHeight = t.underlineOffset = 0;
-  t.linkLineSize = 1;
-  rt_.state.clickScript.clear();
-  rt_.state.links.reset();
-  Tela->setCursor(Qt::ArrowCursor);
-}
-
-void TForm1::resetLinksForScriptSwitch() { resetPresentationForFreshRun(); }
-
-// Each fresh run starts from the configured text settings (the link colours
-// stay as scripts set them); the HTML page starts again from its header.
-void TForm1::reloadTextSettings() {
-  GameState& s = rt_.state;
-  loadTextSettings(rt_, LinkColours::Keep);
-  clearSubtitles(rt_);
-  if (Abok1->currentIndex() == Page2) html::rebuildPage(s);
-}
-
-void TForm1::refreshAfterRun() {
-  const std::optional<ScreenModel> model = rt_.state.modelo.model();
-  // A prompt the run opened keeps the keyboard. The controls' own flags
-  // count: the first run ends before the window is shown.
-  if ((model == ScreenModel::Text || model == ScreenModel::Picture) && !Input->isHidden() && InputReg->isHidden())
-    Input->setFocus();
-  if (Abok1->currentIndex() == PageMapa) refreshMapView(rt_);
-  // A run that added nothing to the page (a timer tick, say) leaves the
-  // shown page as it is instead of closing it again.
-  if (model == ScreenModel::Html && !rt_.state.pageBuffer.empty() && html::pageChangedSinceCompleted(rt_.state))
-    completeAndShowPage();
-}
-
-void TForm1::completeAndShowPage() {
-  GameState& s = rt_.state;
-  html::completePage(s);
-  const QString path = files::join(s.paths.gameFolder, "tmp.htm");
-  const std::string page = html::pageFileText(s);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(page.data(), static_cast<qint64>(page.size())) < 0 ||
-      !file.commit()) {
-    throw ScriptError("Cannot write the page file " + files::display(path) + ": " +
-                      text::fromQString(file.errorString()));
-  }
-  html->showFile(path);
-  rt_.pumpEvents();
-}
-
-void TForm1::showBlankPage() { html->showHtml(html::blankPage(rt_.state, rt_.state.text.backgroundColour)); }
-
-void TForm1::autoRelayout() { corvant::autoRelayout(rt_, *this); }
-
-void TForm1::presentBuffers() {
-  stampOverlayForPresent(rt_);
-  const std::optional<ScreenModel> model = rt_.state.modelo.model();
-  if (model == ScreenModel::Picture) Tela->copyIn(screenBuffer);
-  if (model == ScreenModel::Monitor && rt_.monitor) rt_.monitor->Monitor->setPicture(rt_.monitor->monitorBuffer);
-  // The panel's own flag, not whether it is on screen yet: the first run
-  // draws it while the opening page still covers the game page.
-  if (!Abok2->isHidden()) TelCmd->setPicture(panelBuffer);
-  if (model == ScreenModel::Scrolling) {
-    if (Tela3->size() != TelMod3->picture().size()) Tela3->resize(TelMod3->picture().size());
-    Tela3->setPicture(TelMod3->picture());
-  }
 }
 
 void TForm1::startDrag(QMouseEvent* e) {
@@ -344,62 +283,7 @@ void TForm1::dragTo(QMouseEvent* e) {
 void TForm1::openingReleased(QMouseEvent* e) {
   dragging_ = false;
   if (e->modifiers() & Qt::ControlModifier) return;
-  runGuarded(rt_, [this] { startGame(); });
-}
-
-void TForm1::startGame() {
-  GameState& s = rt_.state;
-  if (s.saveName().empty() || s.gameLoaded) return;
-  // Before the first load the adventure folder is empty: the working directory.
-  if (!scriptExists(s, "start")) {
-    std::fprintf(stderr, "corvant: no start.scp or start.scx in the working directory; ending.\n");
-    rt_.pumpEvents();
-    rt_.host.sleepMs(200);
-    endApplication(0);
-    return;
-  }
-  hide();
-  rt_.pumpEvents();
-  const std::string error = loadGame(s, s.saveName());
-  if (!error.empty()) {
-    s.loadFailed = true;
-    rt_.host.showError(error + "\n\nThe game cannot start; nothing was saved, so the files on disk are unchanged.");
-    endApplication(1);
-    return;
-  }
-  RunTimer->stop();
-  hideInputBoxes(rt_);
-  applyGameLoadLayout();
-  clearAll();
-  Abok0->setCurrentIndex(PageDefault);
-  Abok1->setCurrentIndex(Page1);
-  Abok2->setCurrentIndex(0);
-  rt_.pumpEvents();
-
-  if (media::isMusicPlaying(rt_)) media::stopMusic(rt_);
-  s.script = s.iniScp;
-  applyScreenModel(rt_, *this, ScreenModelSetting::fromText(s.config.at(cfg::kScreenModel)));
-  if (s.script.empty()) s.script = "start";
-  runGuarded(rt_, [this] { freshRun(rt_, rt_.state.script); });
-  rt_.pumpEvents();
-  repaint();
-  show();
-  rt_.pumpEvents();
-}
-
-void TForm1::endApplication(int code, QuitBy who) { rt_.host.requestQuit(code, who); }
-
-void TForm1::beforeRun(bool fresh) { media::stopVideoForRun(rt_, fresh); }
-
-void TForm1::resetInputsForFreshRun() {
-  media::stopVideoForRun(rt_, true);
-  hideInputBoxes(rt_);
-  Abok0->setCurrentIndex(PageDefault);
-}
-
-void TForm1::setRunTimer(int intervalMs) {
-  if (intervalMs <= 0) return RunTimer->stop();
-  RunTimer->start(intervalMs);
+  runGuarded(rt_, [this] { startGame(rt_); });
 }
 
 // The held key is what `stop` and `inkey` read: recorded at every press and
@@ -411,20 +295,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // The wheel over the scrolling screen moves it by the wheel's own
   // distance, wherever inside the box the pointer is.
   if (type == QEvent::Wheel && watched->isWidgetType() && Sbox2->isAncestorOf(static_cast<QWidget*>(watched))) {
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    QScrollBar* bar = Sbox2->verticalScrollBar();
-    bar->setValue(bar->value() - wheel->angleDelta().y());
+    stage_.Sbox2.setScroll(stage_.Sbox2.scroll() - QPoint(0, static_cast<QWheelEvent*>(event)->angleDelta().y()));
     return true;
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QWidget::eventFilter(watched, event);
   auto* w = qobject_cast<QWidget*>(watched);
   if (w && w->window() == this) {
-    if (type == QEvent::KeyPress) {
-      auto* k = static_cast<QKeyEvent*>(event);
-      if (!k->isAutoRepeat() || rt_.state.heldKey == 0) rt_.state.heldKey = virtualKeyCode(k->key(), k->modifiers().testFlag(Qt::KeypadModifier));
-    } else if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-      rt_.state.heldKey = 0;
-    }
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress) keyDown(rt_, k->key(), k->modifiers().testFlag(Qt::KeypadModifier), k->isAutoRepeat());
+    else keyUp(rt_, k->isAutoRepeat());
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -460,14 +339,7 @@ bool TForm1::insideShape(QWidget* widget, QPointF position) const {
 
 void TForm1::closeEvent(QCloseEvent* e) {
   e->accept();
-  endApplication(0, QuitBy::Player);
-}
-
-void TForm1::shutdown() {
-  if (shutDown_) return;
-  shutDown_ = true;
-  WindowGeometry g{x(), y(), Abok0->width(), Abok0->height()};
-  for (const auto& err : shutdownSave(rt_.state, g)) rt_.host.showError(err);
+  rt_.host.requestQuit(0, QuitBy::Player);
 }
 
 }  // namespace corvant

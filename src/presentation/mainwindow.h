@@ -1,7 +1,7 @@
 #pragma once
 // TForm1, the main window: borderless, its surface made of named components.
-// It owns the game state through the runtime and implements the presentation
-// side of a run.
+// A view of the stage: each component presents the stage's component of the
+// same name, and the mouse and keys on them become stage input.
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,8 +14,9 @@
 
 #include <vector>
 
-#include "engine/runhooks.h"
 #include "presentation/picturewidget.h"
+#include "presentation/stageviews.h"
+#include "stage/stage.h"
 #include "runtime/host.h"
 
 namespace corvant {
@@ -26,21 +27,20 @@ struct LaunchOptions;
 class AuxiliaryWindow;
 class HtmlView;
 
-class TForm1 : public QWidget, public RunHooks {
+class TForm1 : public QWidget {
   Q_OBJECT
  public:
-  enum OuterPage { PageDefault = 0, PageImagens = 1, PageAbertura = 2 };
+  enum OuterPage { PageDefault = Stage::PageDefault, PageImagens = Stage::PageImagens, PageAbertura = Stage::PageAbertura };
 
   TForm1(Runtime& rt, const LaunchOptions& launch);
   ~TForm1() override;
 
   // False when start-up met a problem it cannot go on from (no configuration).
   bool startedOk() const { return startedOk_; }
-  // Writes the configuration and the saved game; runs once.
-  void shutdown();
 
   // Pages of the viewport Abok1, by the names the layout uses.
-  enum ViewportPage { Page1 = 0, Page0 = 1, Page2 = 2, PageMapa = 3, Page3 = 4, PageDown = 5 };
+  enum ViewportPage { Page1 = Stage::Page1, Page0 = Stage::Page0, Page2 = Stage::Page2, PageMapa = Stage::PageMapa,
+                      Page3 = Stage::Page3, PageDown = Stage::PageDown };
 
   // The component tree. Each component carries its name as objectName too.
   QStackedWidget* Abok0 = nullptr;
@@ -87,36 +87,15 @@ class TForm1 : public QWidget, public RunHooks {
   PictureWidget* TelAber = nullptr;
   QTimer* RunTimer = nullptr;
 
-  // Off-screen bitmaps: model 1 composes the screen in screenBuffer and the
-  // command panel in panelBuffer; specialBuffer is free for scripts.
-  QImage screenBuffer;
-  QImage panelBuffer;
-  QImage specialBuffer;
-  // What the viewport returns to when the map page, shown by a link, goes.
-  struct MapReturn {
-    bool inputVisible = false;
-    int viewportHeight = 0;
-  } mapReturn;
+  // The stage's off-screen pictures, by their old names.
+  QImage& screenBuffer;
+  QImage& panelBuffer;
+  QImage& specialBuffer;
   // Windows that may travel with this one when it is dragged.
   std::vector<AuxiliaryWindow*> followers;
-  CanvasStyle screenCanvas;
-  CanvasStyle panelCanvas;
+  CanvasStyle& screenCanvas;
+  CanvasStyle& panelCanvas;
 
-  // RunHooks
-  void beforeRun(bool fresh) override;
-  void resetInputsForFreshRun() override;
-  void setRunTimer(int intervalMs) override;
-  void presentBuffers() override;
-  void autoRelayout() override;
-  void resetPresentationForFreshRun() override;
-  void resetLinksForScriptSwitch() override;
-  void reloadTextSettings() override;
-  void refreshAfterRun() override;
-
-  // Model "2": writes the page file and shows it.
-  void completeAndShowPage();
-  // An empty page in the background colour, without a file.
-  void showBlankPage();
 
  protected:
   // The window sees keys before its controls do.
@@ -127,23 +106,17 @@ class TForm1 : public QWidget, public RunHooks {
   void createComponents();
   void createGamePage(QWidget* page);
   void createHiddenStores(QWidget* page);
-  void runCreationSteps(const LaunchOptions& launch);
-  void reportStartup(const std::string& text);
   void startDrag(QMouseEvent* e);
   void dragTo(QMouseEvent* e);
   void openingReleased(QMouseEvent* e);
-  void startGame();
-  void applyGameLoadLayout();
-  void clearAll();
-
-  void endApplication(int code, QuitBy who = QuitBy::Script);
   // True when the mouse event lands where the window's shape cuts it away.
   bool outsideShape(QObject* watched, QEvent* event);
   bool insideShape(QWidget* widget, QPointF position) const;
 
   Runtime& rt_;
+  Stage& stage_;
+  StageViews views_;
   bool startedOk_ = true;
-  bool shutDown_ = false;
   bool dragging_ = false;
   bool pressedOutsideShape_ = false;
   QPoint dragOffset_;

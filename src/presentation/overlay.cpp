@@ -1,20 +1,17 @@
 #include "presentation/overlay.h"
 
-#include <QLabel>
 
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/runtime.h"
-#include "windows/monitorwindow.h"
 
 namespace corvant {
 namespace {
 
 // Empty, and out of sight below the screen.
-void hideSubtitle(QLabel* text, QLabel* shadow) {
-  for (QLabel* label : {text, shadow}) {
-    if (!label) continue;
-    label->clear();
+void hideSubtitle(TextLabel& text, TextLabel& shadow) {
+  for (TextLabel* label : {&text, &shadow}) {
+    label->setText(QString());
     label->move(label->x(), 1000);
   }
 }
@@ -24,20 +21,19 @@ void hideSubtitle(QLabel* text, QLabel* shadow) {
 DecorationState& decorationState(Runtime& rt) { return rt.state.decoration; }
 
 void stampOverlay(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const DecorationState& d = decorationState(rt);
-  const QImage& overlay = w->Hud->picture();
-  drawTransparent(w->screenBuffer, overlay, QRect(QPoint(d.overlayX, d.overlayY), overlay.size()));
+  const QImage& overlay = st.Hud.picture();
+  drawTransparent(st.screenBuffer, overlay, QRect(QPoint(d.overlayX, d.overlayY), overlay.size()));
 }
 
 void stampOverlayForPresent(Runtime& rt) {
-  if (rt.form1 && decorationState(rt).overlayOn) stampOverlay(rt);
+  if (decorationState(rt).overlayOn) stampOverlay(rt);
 }
 
 void clearSubtitles(Runtime& rt) {
-  if (TForm1* w = rt.form1) hideSubtitle(w->Legda, w->Sombra);
-  if (TForm10* m = rt.monitor) hideSubtitle(m->Legda, m->Sombra);
+  hideSubtitle(rt.stage.Legda, rt.stage.Sombra);
+  hideSubtitle(rt.stage.monitor.Legda, rt.stage.monitor.Sombra);
 }
 
 }  // namespace corvant

@@ -12,7 +12,7 @@
 #include "imaging/picture.h"
 #include "imaging/picturecache.h"
 #include "presentation/layout.h"
-#include "presentation/mainwindow.h"
+#include "presentation/backdropcontent.h"
 #include "presentation/pictures.h"
 #include "presentation/textbox.h"
 #include "runtime/files.h"
@@ -20,8 +20,6 @@
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "text/strings.h"
-#include "windows/backdrop.h"
-#include "windows/monitorwindow.h"
 #include "world/mappage.h"
 
 namespace corvant {
@@ -40,9 +38,9 @@ void fillRect(QImage& image, const QRect& r, QColor colour) {
 
 // Model "2" shows pictures as image lines of the HTML page.
 void addPagePicture(Runtime& rt, const std::string& file, int width, int height, const std::string& align) {
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   loadPicture(rt, file, Surface::BufShp);
-  const QSize own = w ? w->BufShp->picture().size() : QSize();
+  const QSize own = st.BufShp.picture().size();
   std::string line = "<img src=" + rt.state.paths.fileBase + file + " width=" + std::to_string(width > 0 ? width : own.width()) +
                      " height=" + std::to_string(height > 0 ? height : own.height()) + " border=0 ";
   if (align == "left" || align == "right") line += "align=" + align;
@@ -76,7 +74,7 @@ void displayPicture(Runtime& rt, const std::string& file) {
   } else if (where == "pan") {
     drawn = drawPictureFile(rt, file, x, y, width, height, Surface::Imp);
   } else {
-    mapPicture(rt, *rt.form1);
+    mapPicture(rt);
     drawn = drawPictureFile(rt, file, x, y, width, height, Surface::MapJog);
     saveMapFile(rt);
   }
@@ -121,13 +119,13 @@ void displayText(Runtime& rt) {
   const int x = parseIntOr(valueParam(rt, 3), 0), y = parseIntOr(valueParam(rt, 4), 0);
   trace += "," + where + "," + std::to_string(x) + "," + std::to_string(y);
 
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   int width = parseIntOr(valueParam(rt, 5), 0);
-  if (width == 0 && w) {
-    if (where == "tel" && model == ScreenModel::Scrolling) width = w->TelMod3->picture().width() - s.pageWriteX;
-    else if (where == "tel" && model == ScreenModel::Picture) width = w->screenBuffer.width();
-    else if (where == "fnc") width = w->panelBuffer.width();
-    else if (where == "pan") width = w->Imp->width();
+  if (width == 0) {
+    if (where == "tel" && model == ScreenModel::Scrolling) width = st.TelMod3.picture().width() - s.pageWriteX;
+    else if (where == "tel" && model == ScreenModel::Picture) width = st.screenBuffer.width();
+    else if (where == "fnc") width = st.panelBuffer.width();
+    else if (where == "pan") width = st.Imp.width();
   }
   int height = parseIntOr(valueParam(rt, 6), 0);
   if (height == 0) height = currentTextSize(rt);
@@ -144,12 +142,12 @@ void displayText(Runtime& rt) {
   else if (where == "fnc") target = TextBoxTarget::TelCmd;
   else if (where == "pan") target = TextBoxTarget::Imp;
   else if (where == "map") target = TextBoxTarget::MapJog;
-  if (where == "map" && w) mapPicture(rt, *w);
+  if (where == "map") mapPicture(rt);
   if (target) drawTextBox(rt, {text, colour, style, "0", x, y, width, height, size}, *target);
-  if (where == "map" && w) saveMapFile(rt);
+  if (where == "map") saveMapFile(rt);
   trace += "," + std::to_string(width) + "," + std::to_string(height) + "," + std::to_string(size) + "," + colour +
            "," + style;
-  if (w) w->Msg->clear();
+  st.Msg.clear();
 }
 
 void display(Runtime& rt) {
@@ -157,7 +155,7 @@ void display(Runtime& rt) {
   if (rt.interp.P(1) != "$") {
     const std::string p1 = valueParam(rt, 1);
     if (namesPicture(p1)) {
-      if (rt.form1) displayPicture(rt, p1);
+      displayPicture(rt, p1);
       return;
     }
   }
@@ -166,18 +164,19 @@ void display(Runtime& rt) {
 
 // Model "4": the picture across the monitor's width, and text continues
 // under it.
-void telaOnMonitor(Runtime& rt, TForm10& m, const QImage& picture) {
+void telaOnMonitor(Runtime& rt, const QImage& picture) {
+  MonitorStage& mst = rt.stage.monitor;
   const QColor background = backgroundColour(rt);
-  m.monitorBuffer.fill(background);
+  mst.monitorBuffer.fill(background);
   if (picture.isNull() || picture.width() == 0) return;
-  const int w = m.monitorBuffer.width();
+  const int w = mst.monitorBuffer.width();
   const int h = w * picture.height() / picture.width();
-  drawTransparent(m.monitorBuffer, picture, QRect(0, 0, w, h));
+  drawTransparent(mst.monitorBuffer, picture, QRect(0, 0, w, h));
   const double scale = rt.state.scale;
-  m.margins.left = static_cast<int>(5 * scale);
-  m.margins.top = static_cast<int>(8 * scale) + h;
-  m.margins.right = w - static_cast<int>(8 * scale);
-  m.margins.bottom = m.monitorBuffer.height() - m.margins.top - static_cast<int>(5 * scale);
+  mst.margins.left = static_cast<int>(5 * scale);
+  mst.margins.top = static_cast<int>(8 * scale) + h;
+  mst.margins.right = w - static_cast<int>(8 * scale);
+  mst.margins.bottom = mst.monitorBuffer.height() - mst.margins.top - static_cast<int>(5 * scale);
 }
 
 // A full-screen picture and the script that a press on the screen runs.
@@ -199,18 +198,17 @@ void tela(Runtime& rt) {
     s.pageBuffer.push_back(script.empty() ? image : "<a href=Scp=" + script + ">" + image + "</a>");
     return;
   }
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   loadPicture(rt, file, Surface::BufShp);
-  const QImage& picture = w->BufShp->picture();
+  const QImage& picture = st.BufShp.picture();
   if (s.modelo == ScreenModel::Picture) {
-    drawTransparent(w->screenBuffer, picture, w->screenBuffer.rect());
-    w->Tela->copyIn(w->screenBuffer);
+    drawTransparent(st.screenBuffer, picture, st.screenBuffer.rect());
+    st.Tela.copyIn(st.screenBuffer);
   } else if (s.modelo == ScreenModel::Scrolling) {
     const QSize drawn = drawPictureFile(rt, file, 0, s.pageWriteY, 0, 0, Surface::TelMod3);
     s.pageWriteY += drawn.height();
-  } else if (s.modelo == ScreenModel::Monitor && rt.monitor) {
-    telaOnMonitor(rt, *rt.monitor, picture);
+  } else if (s.modelo == ScreenModel::Monitor) {
+    telaOnMonitor(rt, picture);
   }
 }
 
@@ -227,15 +225,16 @@ Rect rectParams(Runtime& rt, QColor colour, QSize whole) {
 }
 
 // Model "4" clears the whole monitor picture, whatever rectangle was asked.
-void clearMonitor(Runtime& rt, TForm10& m, QColor colour, bool visibleToo) {
-  m.monitorBuffer.fill(colour);
-  m.monitorCanvas.fontColour = textColour(rt);
+void clearMonitor(Runtime& rt, QColor colour, bool visibleToo) {
+  MonitorStage& mst = rt.stage.monitor;
+  mst.monitorBuffer.fill(colour);
+  mst.monitorCanvas.fontColour = textColour(rt);
   QFont font = generalFont(rt);
   if (font.pointSize() > 0) font.setPointSize(static_cast<int>(font.pointSize() * rt.state.scale));
-  m.monitorCanvas.font = font;
+  mst.monitorCanvas.font = font;
   if (!visibleToo) return;
-  m.Monitor->picture().fill(colour);
-  m.Monitor->update();
+  mst.Monitor.picture().fill(colour);
+  mst.Monitor.update();
 }
 
 // After a clear the screen writes in the general font again.
@@ -247,85 +246,79 @@ void resetScreenFont(Runtime& rt, CanvasStyle& canvas) {
 }
 
 void cls(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
-  const Rect r = rectParams(rt, backgroundColour(rt), w->Tela->size());
+  Stage& st = rt.stage;
+  const Rect r = rectParams(rt, backgroundColour(rt), st.Tela.size());
   if (rt.state.modelo == ScreenModel::Monitor) {
-    if (rt.monitor) clearMonitor(rt, *rt.monitor, r.colour, true);
+    clearMonitor(rt, r.colour, true);
     return;
   }
-  fillRect(w->screenBuffer, r.area, r.colour);
-  resetScreenFont(rt, w->screenCanvas);
-  fillRect(w->Tela->picture(), r.area, r.colour);
-  w->Tela->update();
+  fillRect(st.screenBuffer, r.area, r.colour);
+  resetScreenFont(rt, st.screenCanvas);
+  fillRect(st.Tela.picture(), r.area, r.colour);
+  st.Tela.update();
   QRect page = r.area;
-  if (page.width() == w->Tela->width()) page.setWidth(w->TelMod3->picture().width());
-  if (page.height() == w->Tela->height()) page.setHeight(w->TelMod3->picture().height());
-  fillRect(w->TelMod3->picture(), page, w->TelMod3->canvas.brush);
-  w->Tela3->setPicture(w->TelMod3->picture());
+  if (page.width() == st.Tela.width()) page.setWidth(st.TelMod3.picture().width());
+  if (page.height() == st.Tela.height()) page.setHeight(st.TelMod3.picture().height());
+  fillRect(st.TelMod3.picture(), page, st.TelMod3.canvas.brush);
+  st.Tela3.setPicture(st.TelMod3.picture());
 }
 
 void clearbuf(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
-  const Rect r = rectParams(rt, backgroundColour(rt), w->Tela->size());
+  Stage& st = rt.stage;
+  const Rect r = rectParams(rt, backgroundColour(rt), st.Tela.size());
   if (rt.state.modelo == ScreenModel::Monitor) {
-    if (rt.monitor) clearMonitor(rt, *rt.monitor, r.colour, false);
+    clearMonitor(rt, r.colour, false);
     return;
   }
-  fillRect(w->screenBuffer, r.area, r.colour);
-  resetScreenFont(rt, w->screenCanvas);
+  fillRect(st.screenBuffer, r.area, r.colour);
+  resetScreenFont(rt, st.screenCanvas);
 }
 
 void clearfnc(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const bool now = valueParam(rt, 1) == "now";
   const QColor panelColour = colourOr(rt.state.config.at(94), backgroundColour(rt));
-  const Rect r = rectParams(rt, panelColour, w->panelBuffer.size());
+  const Rect r = rectParams(rt, panelColour, st.panelBuffer.size());
   const QColor colour = now ? panelColour : r.colour;
-  fillRect(w->panelBuffer, r.area, colour);
-  resetScreenFont(rt, w->panelCanvas);
+  fillRect(st.panelBuffer, r.area, colour);
+  resetScreenFont(rt, st.panelCanvas);
   if (!now) return;
-  fillRect(w->TelCmd->picture(), r.area, colour);
-  resetScreenFont(rt, w->TelCmd->canvas);
-  w->TelCmd->repaint();
+  fillRect(st.TelCmd.picture(), r.area, colour);
+  resetScreenFont(rt, st.TelCmd.canvas);
+  st.TelCmd.repaintNow();
   rt.pumpEvents();
 }
 
 void clearpan(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
-  const Rect r = rectParams(rt, backgroundColour(rt), w->Imp->size());
-  fillRect(w->Imp->picture(), r.area, r.colour);
-  w->Imp->update();
+  Stage& st = rt.stage;
+  const Rect r = rectParams(rt, backgroundColour(rt), st.Imp.size());
+  fillRect(st.Imp.picture(), r.area, r.colour);
+  st.Imp.update();
 }
 
 void refresh(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const std::string what = valueParam(rt, 1);
   if (what == "btedc") return;
   if (what == "btfim") return loadPicture(rt, "U-" + rt.state.config.at(66), Surface::BtFim);
   if (what == "fnc") {
-    w->TelCmd->setPicture(w->panelBuffer);
+    st.TelCmd.setPicture(st.panelBuffer);
   } else if (rt.state.modelo == ScreenModel::Picture) {
-    w->Tela->copyIn(w->screenBuffer);
+    st.Tela.copyIn(st.screenBuffer);
   } else if (rt.state.modelo == ScreenModel::Scrolling) {
-    w->Tela3->setPicture(w->TelMod3->picture());
-  } else if (rt.state.modelo == ScreenModel::Monitor && rt.monitor) {
-    rt.monitor->Monitor->setPicture(rt.monitor->monitorBuffer);
+    st.Tela3.setPicture(st.TelMod3.picture());
+  } else if (rt.state.modelo == ScreenModel::Monitor) {
+    rt.stage.monitor.Monitor.setPicture(rt.stage.monitor.monitorBuffer);
   }
   rt.pumpEvents();
 }
 
 void savebuf(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
-  if (rt.state.modelo == ScreenModel::Picture) QPainter(&w->screenBuffer).drawImage(0, 0, w->Tela->picture());
-  else if (rt.state.modelo == ScreenModel::Scrolling) w->TelMod3->setPicture(w->Tela3->picture());
-  else if (rt.state.modelo == ScreenModel::Monitor && rt.monitor)
-    QPainter(&rt.monitor->monitorBuffer).drawImage(0, 0, rt.monitor->Monitor->picture());
+  Stage& st = rt.stage;
+  if (rt.state.modelo == ScreenModel::Picture) QPainter(&st.screenBuffer).drawImage(0, 0, st.Tela.picture());
+  else if (rt.state.modelo == ScreenModel::Scrolling) st.TelMod3.setPicture(st.Tela3.picture());
+  else if (rt.state.modelo == ScreenModel::Monitor)
+    QPainter(&rt.stage.monitor.monitorBuffer).drawImage(0, 0, rt.stage.monitor.Monitor.picture());
 }
 
 // Loads a file into a bare bitmap that takes the picture's size.
@@ -338,20 +331,20 @@ void loadIntoBuffer(Runtime& rt, QImage& buffer) {
 }
 
 void loadbuftela(Runtime& rt) {
-  if (rt.form1) loadIntoBuffer(rt, rt.form1->screenBuffer);
+  loadIntoBuffer(rt, rt.stage.screenBuffer);
 }
 
 void loadbufesp(Runtime& rt) {
-  if (rt.form1) loadIntoBuffer(rt, rt.form1->specialBuffer);
+  loadIntoBuffer(rt, rt.stage.specialBuffer);
 }
 
 void getbufesp(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w || w->specialBuffer.isNull() || w->screenBuffer.isNull()) return;
+  Stage& st = rt.stage;
+  if (st.specialBuffer.isNull() || st.screenBuffer.isNull()) return;
   const int x = parseIntOr(valueParam(rt, 1), 0), y = parseIntOr(valueParam(rt, 2), 0);
   const QRect from(parseIntOr(valueParam(rt, 3), 0), parseIntOr(valueParam(rt, 4), 0),
-                   parseIntOr(valueParam(rt, 5), w->Tela->width()), parseIntOr(valueParam(rt, 6), w->Tela->height()));
-  QPainter(&w->screenBuffer).drawImage(QPoint(x, y), w->specialBuffer, from);
+                   parseIntOr(valueParam(rt, 5), st.Tela.width()), parseIntOr(valueParam(rt, 6), st.Tela.height()));
+  QPainter(&st.screenBuffer).drawImage(QPoint(x, y), st.specialBuffer, from);
 }
 
 // A JPEG snapshot of the screen or its buffer, under the name a register
@@ -359,7 +352,7 @@ void getbufesp(Runtime& rt) {
 // usual way, and the one folder a game may write to wherever it was started
 // from.
 void getfoto(Runtime& rt) {
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   std::string name = "foto.jpg";
   if (!rt.interp.P(1).empty()) {
     name = reg(rt, parseIntOr(numberParam(rt, 1), 0));
@@ -368,13 +361,12 @@ void getfoto(Runtime& rt) {
   const QString& folder = rt.state.paths.gameFolder;
   const auto path = files::writablePath(folder, folder, name);
   if (!path) return void(rt.interp.trace += name + files::kOutsideGameFolder);
-  if (!w) return;
   const bool buffer = valueParam(rt, 2) == "buf";
   const QImage* picture = nullptr;
-  if (rt.state.modelo == ScreenModel::Picture) picture = buffer ? &w->screenBuffer : &w->Tela->picture();
-  else if (rt.state.modelo == ScreenModel::Scrolling) picture = buffer ? &w->TelMod3->picture() : &w->Tela3->picture();
-  else if (rt.state.modelo == ScreenModel::Monitor && rt.monitor)
-    picture = buffer ? &rt.monitor->monitorBuffer : &rt.monitor->Monitor->picture();
+  if (rt.state.modelo == ScreenModel::Picture) picture = buffer ? &st.screenBuffer : &st.Tela.picture();
+  else if (rt.state.modelo == ScreenModel::Scrolling) picture = buffer ? &st.TelMod3.picture() : &st.Tela3.picture();
+  else if (rt.state.modelo == ScreenModel::Monitor)
+    picture = buffer ? &rt.stage.monitor.monitorBuffer : &rt.stage.monitor.Monitor.picture();
   if (!picture) return;
   if (!imaging::saveJpeg(*picture, *path)) throw ScriptError("Cannot write the snapshot " + files::display(*path));
 }
@@ -382,17 +374,15 @@ void getfoto(Runtime& rt) {
 // The backdrop behind the main window: off, on (when the game configured
 // one), a picture or a colour.
 void fundo(Runtime& rt) {
-  TForm1F* backdrop = rt.backdrop;
   std::string p1 = valueParam(rt, 1);
   if (p1.empty()) p1 = "off";
-  if (!backdrop) return;
-  if (p1 == "off") return backdrop->hide();
+  if (p1 == "off") return rt.stage.backdrop.window.hide();
   if (p1 == "on") {
-    if (!rt.state.config.at(90).empty()) backdrop->showBehindMainWindow();
+    if (!rt.state.config.at(90).empty()) showBackdropBehindMainWindow(rt);
     return;
   }
-  backdrop->setContent(p1);
-  backdrop->showBehindMainWindow();
+  setBackdropContent(rt, p1);
+  showBackdropBehindMainWindow(rt);
 }
 
 const CommandEntry kCommands[] = {

@@ -4,7 +4,6 @@
 
 #include "imaging/picture.h"
 #include "imaging/picturecache.h"
-#include "presentation/mainwindow.h"
 #include "presentation/textbox.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
@@ -12,27 +11,28 @@
 namespace corvant {
 namespace {
 
-PictureWidget* widgetFor(TForm1& w, Surface s) {
+PictureSurface& surfaceFor(Stage& st, Surface s) {
   switch (s) {
-    case Surface::Tela: return w.Tela;
-    case Surface::TelCmd: return w.TelCmd;
-    case Surface::Imp: return w.Imp;
-    case Surface::MapJog: return w.MapJog;
-    case Surface::TelMod3: return w.TelMod3;
-    case Surface::Hud: return w.Hud;
-    case Surface::BufShp: return w.BufShp;
-    case Surface::TelAber: return w.TelAber;
-    case Surface::BtFim: return w.btFim;
-    case Surface::VzrBuf: return w.VzrBuf;
+    case Surface::Tela: return st.Tela;
+    case Surface::TelCmd: return st.TelCmd;
+    case Surface::Imp: return st.Imp;
+    case Surface::MapJog: return st.MapJog;
+    case Surface::TelMod3: return st.TelMod3;
+    case Surface::Hud: return st.Hud;
+    case Surface::BufShp: return st.BufShp;
+    case Surface::TelAber: return st.TelAber;
+    case Surface::BtFim: return st.btFim;
+    case Surface::VzrBuf: return st.VzrBuf;
   }
-  return nullptr;
+  return st.BufShp;
 }
 
 // The bitmap a drawing on `s` lands in.
-QImage& canvasFor(Runtime& rt, TForm1& w, Surface s) {
-  if (s == Surface::TelCmd) return w.panelBuffer;
-  if (s == Surface::Tela && rt.state.modelo == ScreenModel::Picture) return w.screenBuffer;
-  return widgetFor(w, s)->picture();
+QImage& canvasFor(Runtime& rt, Surface s) {
+  Stage& st = rt.stage;
+  if (s == Surface::TelCmd) return st.panelBuffer;
+  if (s == Surface::Tela && rt.state.modelo == ScreenModel::Picture) return st.screenBuffer;
+  return surfaceFor(st, s).picture();
 }
 
 void ensureRgb32(QImage& image) {
@@ -65,15 +65,14 @@ void drawTransparent(QImage& target, const QImage& picture, const QRect& area) {
 }
 
 void loadPicture(Runtime& rt, const std::string& name, Surface target) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const bool redirected = target == Surface::Tela || target == Surface::TelCmd;
-  PictureWidget* into = redirected ? w->BufShp : widgetFor(*w, target);
+  PictureSurface& into = redirected ? st.BufShp : surfaceFor(st, target);
   // Pending events go first: a run they start may load pictures of its own,
   // and the caller must find its own picture in the buffer afterwards.
   rt.pumpEventsNowAndThen();
   if (name.empty()) {
-    into->setPicture(QImage());
+    into.setPicture(QImage());
   } else {
     // Before the first game load there is no graphics folder yet: the opening
     // picture comes from the game folder.
@@ -82,31 +81,30 @@ void loadPicture(Runtime& rt, const std::string& name, Surface target) {
     // The loading buffer takes each picture as a new one: the see-through
     // parts of a PNG become the transparent colour, not the picture loaded
     // before, so they stay see-through wherever the buffer is drawn.
-    QImage picture = into == w->BufShp ? QImage() : into->picture();
+    QImage picture = &into == &st.BufShp ? QImage() : into.picture();
     // Decoded pictures are kept by file identity, so a location seen
     // before composes without decoding again.
-    if (imaging::loadPictureFileCached(path, files::resolve(path), picture)) into->setPicture(picture);
+    if (imaging::loadPictureFileCached(path, files::resolve(path), picture)) into.setPicture(picture);
   }
-  QImage& loaded = w->BufShp->picture();
+  QImage& loaded = st.BufShp.picture();
   ensureRgb32(loaded);
   if (!redirected) return;
-  QImage& buffer = target == Surface::Tela ? w->screenBuffer : w->panelBuffer;
+  QImage& buffer = target == Surface::Tela ? st.screenBuffer : st.panelBuffer;
   drawTransparent(buffer, loaded, QRect(QPoint(0, 0), loaded.size()));
 }
 
 QSize drawPictureFile(Runtime& rt, const std::string& name, int x, int y, int width, int height, Surface target) {
-  TForm1* w = rt.form1;
-  if (!w) return {};
+  Stage& st = rt.stage;
   loadPicture(rt, name, Surface::BufShp);
-  const QImage& picture = w->BufShp->picture();
+  const QImage& picture = st.BufShp.picture();
   if (picture.isNull()) return {};
   const QSize size(width > 0 ? width : picture.width(), height > 0 ? height : picture.height());
   if (target == Surface::TelMod3) {
     // The model 3 page grows downward as pictures are added below its end.
-    if (y + size.height() > w->TelMod3->picture().height()) growPagePicture(rt, y + size.height() + 10);
+    if (y + size.height() > st.TelMod3.picture().height()) growPagePicture(rt, y + size.height() + 10);
   }
-  drawTransparent(canvasFor(rt, *w, target), picture, QRect(QPoint(x, y), size));
-  if (target != Surface::Tela || rt.state.modelo != ScreenModel::Picture) widgetFor(*w, target)->update();
+  drawTransparent(canvasFor(rt, target), picture, QRect(QPoint(x, y), size));
+  if (target != Surface::Tela || rt.state.modelo != ScreenModel::Picture) surfaceFor(st, target).update();
   return size;
 }
 

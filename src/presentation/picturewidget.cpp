@@ -2,36 +2,36 @@
 
 #include <QPainter>
 
+#include "presentation/stageviews.h"
+
 namespace corvant {
+namespace {
 
-PictureWidget::PictureWidget(const QString& name, QWidget* parent) : QWidget(parent) { setObjectName(name); }
+class PictureView : public WidgetView {
+ public:
+  PictureView(PictureSurface& surface, QWidget& widget) : WidgetView(surface, widget) { presentAll(); }
 
-void PictureWidget::setPicture(const QImage& image) {
-  picture_ = image;
-  update();
-}
-
-void PictureWidget::copyIn(const QImage& source) {
-  if (picture_.isNull()) {
-    picture_ = source;
-  } else {
-    QPainter p(&picture_);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, source);
+ private:
+  void presentContent() override {
+    if (widget_) widget_->update();
   }
-  update();
+};
+
+}  // namespace
+
+PictureWidget::PictureWidget(PictureSurface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
+  setObjectName(QString::fromStdString(surface.name()));
+  view_ = std::make_unique<PictureView>(surface, *this);
 }
 
-void PictureWidget::setStretch(bool on) {
-  stretch_ = on;
-  update();
-}
+PictureWidget::~PictureWidget() = default;
 
 void PictureWidget::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;
+  const QImage& picture = surface_.picture();
+  if (picture.isNull()) return;
   QPainter p(this);
-  if (stretch_) p.drawImage(rect(), picture_);
-  else p.drawImage(0, 0, picture_);
+  if (surface_.stretch()) p.drawImage(rect(), picture);
+  else p.drawImage(0, 0, picture);
 }
 
 }  // namespace corvant

@@ -1,31 +1,25 @@
 #pragma once
-// A surface that paints a picture and reports mouse presses, moves and
-// releases. Every picture component of the windows is one of these.
+// The view of a picture surface: paints the surface's picture and reports
+// mouse presses, moves and releases. Every picture component of the windows
+// is one of these.
 #include <QImage>
 #include <QWidget>
 
-#include "presentation/canvas.h"
+#include <memory>
+
+#include "stage/surfaces.h"
 
 namespace corvant {
 
 class PictureWidget : public QWidget {
   Q_OBJECT
  public:
-  explicit PictureWidget(const QString& name, QWidget* parent = nullptr);
+  PictureWidget(PictureSurface& surface, QWidget* parent = nullptr);
+  ~PictureWidget() override;
 
-  const QImage& picture() const { return picture_; }
-  QImage& picture() { return picture_; }
-  void setPicture(const QImage& image);
-  // Copies `source` onto the picture at (0, 0). The picture keeps its own
-  // size, so a smaller or larger source never resizes the surface; a surface
-  // without a picture takes the source as it is.
-  void copyIn(const QImage& source);
-  // Stretch the picture over the widget instead of painting it at its size.
-  void setStretch(bool on);
-  bool stretch() const { return stretch_; }
-
-  // The style drawing on this surface uses.
-  CanvasStyle canvas;
+  PictureSurface& surface() { return surface_; }
+  const QImage& picture() const { return surface_.picture(); }
+  bool stretch() const { return surface_.stretch(); }
 
  signals:
   void pressed(QMouseEvent* event);
@@ -39,8 +33,8 @@ class PictureWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override { emit released(e); }
 
  private:
-  QImage picture_;
-  bool stretch_ = false;
+  PictureSurface& surface_;
+  std::unique_ptr<ElementView> view_;
 };
 
 }  // namespace corvant

@@ -10,11 +10,10 @@
 #include "engine/linesyntax.h"
 #include "presentation/layout.h"
 #include "presentation/linktable.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
-#include "windows/monitorwindow.h"
 
 namespace corvant {
 namespace {
@@ -84,21 +83,21 @@ void addLink(LinkTable& links, LinkGroup group, std::string label, std::string t
   links.add(group, std::move(rec));
 }
 
-PictureWidget* widgetFor(TForm1& w, TextBoxTarget target) {
+PictureSurface& componentFor(Stage& st, TextBoxTarget target) {
   switch (target) {
-    case TextBoxTarget::Tela: return w.Tela;
-    case TextBoxTarget::TelMod3: return w.TelMod3;
-    case TextBoxTarget::TelCmd: return w.TelCmd;
-    case TextBoxTarget::Imp: return w.Imp;
-    case TextBoxTarget::MapJog: return w.MapJog;
+    case TextBoxTarget::Tela: return st.Tela;
+    case TextBoxTarget::TelMod3: return st.TelMod3;
+    case TextBoxTarget::TelCmd: return st.TelCmd;
+    case TextBoxTarget::Imp: return st.Imp;
+    case TextBoxTarget::MapJog: return st.MapJog;
   }
-  return nullptr;
+  return st.Tela;
 }
 
-QImage& surfaceFor(TForm1& w, TextBoxTarget target) {
-  if (target == TextBoxTarget::Tela) return w.screenBuffer;
-  if (target == TextBoxTarget::TelCmd) return w.panelBuffer;
-  return widgetFor(w, target)->picture();
+QImage& surfaceFor(Stage& st, TextBoxTarget target) {
+  if (target == TextBoxTarget::Tela) return st.screenBuffer;
+  if (target == TextBoxTarget::TelCmd) return st.panelBuffer;
+  return componentFor(st, target).picture();
 }
 
 std::optional<LinkGroup> linkGroupFor(TextBoxTarget target) {
@@ -114,8 +113,8 @@ std::optional<LinkGroup> linkGroupFor(TextBoxTarget target) {
 
 // The page picture only ever grows downward; the new rows take the
 // background colour.
-void growPage(Runtime& rt, TForm1& w, int height) {
-  PictureWidget* page = w.TelMod3;
+void growPage(Runtime& rt, int height) {
+  PictureSurface* page = &rt.stage.TelMod3;
   QImage& picture = page->picture();
   if (height <= picture.height()) return;
   const QColor background = backgroundColour(rt);
@@ -162,16 +161,15 @@ std::vector<std::string> textBoxTokens(std::string_view text) {
 }
 
 void growPagePicture(Runtime& rt, int height) {
-  if (rt.form1) growPage(rt, *rt.form1, height);
+  growPage(rt, height);
 }
 
 void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   GameState& s = rt.state;
   const TextSettings& settings = s.text;
-  PictureWidget* widget = widgetFor(*w, target);
-  QImage& surface = surfaceFor(*w, target);
+  PictureSurface* widget = &componentFor(st, target);
+  QImage& surface = surfaceFor(st, target);
   makePaintable(surface);
   const bool onPage = target == TextBoxTarget::TelMod3;
   // The screen and the page are read as running text, where "§" ends a line;
@@ -182,7 +180,7 @@ void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
   if (text::trim(content).empty()) content = "Sem texto.";
   const int x = box.x == -1 ? s.pageWriteX : box.x;
   const int y = box.y == -1 ? s.pageWriteY : box.y;
-  const QSize targetSize = onPage ? w->TelMod3->picture().size() : widget->size();
+  const QSize targetSize = onPage ? st.TelMod3.picture().size() : widget->size();
   const int width = box.width == 0 ? targetSize.width() - x : box.width;
   const int height = box.height == 0 ? targetSize.height() - y : box.height;
   const int size = box.fontSize > 0 ? box.fontSize : settings.fontSize;
@@ -192,7 +190,7 @@ void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
   const QColor boxColour = unfilled ? background : colourOrFail(box.boxColour, background);
   const std::string style = box.style.empty() ? "biu" : box.style;
 
-  if (onPage && y + height > surface.height()) growPage(rt, *w, y + height);
+  if (onPage && y + height > surface.height()) growPage(rt, y + height);
   const int lineHeight = settings.lineHeight != 0 ? settings.lineHeight : TextSettings::pixelSize(size);
 
   CanvasStyle& canvas = widget->canvas;
@@ -202,12 +200,12 @@ void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
   applyStyleFlags(font, style);
   // The back buffers and the map write in this font from now on, as the
   // target does until the box is done.
-  for (CanvasStyle* c : {&canvas, &w->screenCanvas, &w->panelCanvas, &w->MapJog->canvas}) {
+  for (CanvasStyle* c : {&canvas, &st.screenCanvas, &st.panelCanvas, &st.MapJog.canvas}) {
     c->font = font;
     c->fontColour = colour;
   }
   if (boxColour != background) {
-    for (CanvasStyle* c : {&w->screenCanvas, &w->panelCanvas, &w->MapJog->canvas, &w->Imp->canvas, &w->TelMod3->canvas})
+    for (CanvasStyle* c : {&st.screenCanvas, &st.panelCanvas, &st.MapJog.canvas, &st.Imp.canvas, &st.TelMod3.canvas})
       c->brush = boxColour;
     if (!surface.isNull()) QPainter(&surface).fillRect(QRect(x, y, width, height), boxColour);
   }
@@ -219,7 +217,7 @@ void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
   auto newLine = [&] {
     across = 0;
     down += lineHeight;
-    if (onPage && y + down > surface.height()) growPage(rt, *w, surface.height() + lineHeight);
+    if (onPage && y + down > surface.height()) growPage(rt, surface.height() + lineHeight);
   };
   for (const std::string& token : textBoxTokens(content)) {
     const bool link = isLink(token);
@@ -241,7 +239,7 @@ void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
                 QRect(x + across, y + down, tokenWidth, metrics.height()));
       }
     }
-    if (onPage && y + down + lineHeight > surface.height()) growPage(rt, *w, surface.height() + lineHeight + 10);
+    if (onPage && y + down + lineHeight > surface.height()) growPage(rt, surface.height() + lineHeight + 10);
     drawWord(surface, font, pen, x + across, y + down, shown);
     if (link) {
       const QColor visited = colourOrFail(settings.visitedColour, kUnsetLinkColour);
@@ -258,8 +256,7 @@ void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
 }
 
 void drawMonitorTextBox(Runtime& rt, const MonitorTextBox& box) {
-  TForm10* m = rt.monitor;
-  if (!m) return;
+  MonitorStage& mst = rt.stage.monitor;
   GameState& s = rt.state;
   const TextSettings& settings = s.text;
   std::string content = text::trim(box.text == "$" ? text::trim(s.memoText) : box.text);
@@ -274,10 +271,10 @@ void drawMonitorTextBox(Runtime& rt, const MonitorTextBox& box) {
   const int lineHeight = TextSettings::pixelSize(size);
   const int underlineAt = size / 2 + size - 2 + settings.underlineOffset;
   const int underlineThickness = static_cast<int>(settings.linkLineSize * scale);
-  QImage& surface = m->monitorBuffer;
+  QImage& surface = mst.monitorBuffer;
   makePaintable(surface);
-  m->monitorCanvas.font = font;
-  m->monitorCanvas.fontColour = colour;
+  mst.monitorCanvas.font = font;
+  mst.monitorCanvas.fontColour = colour;
 
   const QFontMetrics metrics = metricsOn(font, surface);
   int across = 0, down = 0;
@@ -310,7 +307,7 @@ void drawMonitorTextBox(Runtime& rt, const MonitorTextBox& box) {
   }
 
   const int generalSize = static_cast<int>(settings.fontSize * scale);
-  if (generalSize > 0) m->monitorCanvas.font.setPointSize(generalSize);
+  if (generalSize > 0) mst.monitorCanvas.font.setPointSize(generalSize);
 }
 
 }  // namespace corvant

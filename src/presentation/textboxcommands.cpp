@@ -4,11 +4,10 @@
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/textbox.h"
 #include "runtime/runtime.h"
 #include "text/numbers.h"
-#include "windows/monitorwindow.h"
 
 namespace corvant {
 namespace {
@@ -40,7 +39,7 @@ std::string styleOfSurface(const QFont& font) {
 void print(Runtime& rt) {
   GameState& s = rt.state;
   const std::optional<ScreenModel> model = s.modelo.model();
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   std::string& trace = rt.interp.trace;
 
   std::string text = rt.interp.P(1) == "$" ? "$" : substituteAllMarkers(valueParam(rt, 1), model);
@@ -51,11 +50,11 @@ void print(Runtime& rt) {
   const auto givenWidth = parseInt(widthParam), givenHeight = parseInt(heightParam);
   int width = givenWidth.value_or(0), height = givenHeight.value_or(0);
   if (model == ScreenModel::Picture) {
-    const QSize screen = w ? w->Tela->size() : QSize();
+    const QSize screen = st.Tela.size();
     if (!givenWidth) width = screen.width() - x;
     if (!givenHeight) height = screen.height() - y;
   } else if (model == ScreenModel::Scrolling) {
-    const QSize page = w ? w->TelMod3->picture().size() : QSize();
+    const QSize page = st.TelMod3.picture().size();
     if (!givenWidth) width = widthParam.empty() ? page.width() - s.pageWriteX : page.width();
     if (!givenHeight) height = heightParam.empty() ? page.height() - s.pageWriteY : page.height();
   } else if (model == ScreenModel::Monitor) {
@@ -78,9 +77,9 @@ void print(Runtime& rt) {
   if (boxColour.empty()) boxColour = s.text.backgroundColour;
   if (style.empty()) {
     const QFont* current = nullptr;
-    if (model == ScreenModel::Picture && w) current = &w->screenCanvas.font;
-    else if (model == ScreenModel::Scrolling && w) current = &w->TelMod3->canvas.font;
-    else if (model == ScreenModel::Monitor && rt.monitor) current = &rt.monitor->monitorCanvas.font;
+    if (model == ScreenModel::Picture) current = &st.screenCanvas.font;
+    else if (model == ScreenModel::Scrolling) current = &st.TelMod3.canvas.font;
+    else if (model == ScreenModel::Monitor) current = &rt.stage.monitor.monitorCanvas.font;
     style = current ? styleOfSurface(*current) : "biu";
   }
   trace += "," + colour + "," + style + "," + boxColour + "," + intToText(size);

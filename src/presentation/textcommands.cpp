@@ -1,8 +1,6 @@
 // Text output commands: the message commands, the text stores, the text
 // settings and the message strip.
 #include <QPainter>
-#include <QTextDocument>
-#include <QTextOption>
 
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
@@ -10,13 +8,12 @@
 #include "engine/scripterror.h"
 #include "presentation/htmlpage.h"
 #include "presentation/layout.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/textmode.h"
 #include "presentation/textoutput.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
-#include "windows/monitorwindow.h"
 
 namespace corvant {
 namespace {
@@ -31,8 +28,7 @@ void traceMessage(Runtime& rt, const std::string& text) { rt.interp.trace += tex
 
 // The page picture of model 3 takes the text settings before text is drawn.
 void stylePagePicture(Runtime& rt) {
-  if (!rt.form1) return;
-  CanvasStyle& c = rt.form1->TelMod3->canvas;
+  CanvasStyle& c = rt.stage.TelMod3.canvas;
   c.brush = backgroundColour(rt);
   c.font = generalFont(rt);
   c.fontColour = c.pen = textColour(rt);
@@ -42,9 +38,9 @@ void msgPlus(Runtime& rt) {
   const std::string text = messageText(rt);
   traceMessage(rt, text);
   GameState& s = rt.state;
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   if (s.modelo == ScreenModel::Text) return textModeOutput(rt, text);
-  if (s.modelo == ScreenModel::Picture && w) return w->Msg->setPlainText(w->Msg->toPlainText() + forDisplay(text));
+  if (s.modelo == ScreenModel::Picture) return st.Msg.setPlainText(st.Msg.toPlainText() + forDisplay(text));
   if (s.modelo == ScreenModel::Html) return s.pageBuffer.push_back(text);
   if (s.modelo == ScreenModel::Scrolling) stylePagePicture(rt);
 }
@@ -54,29 +50,29 @@ void msgEquals(Runtime& rt) {
   traceMessage(rt, text);
   if (text.empty()) rt.interp.trace += "<-Falta texto!!!";
   GameState& s = rt.state;
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   if (s.modelo == ScreenModel::Text) return textModeOutput(rt, text);
-  if (s.modelo == ScreenModel::Picture && w) return w->Msg->setPlainText(forDisplay(text));
+  if (s.modelo == ScreenModel::Picture) return st.Msg.setPlainText(forDisplay(text));
   if (s.modelo == ScreenModel::Html) return html::convertMessage(s, text);
-  if (s.modelo == ScreenModel::Scrolling && w) {
+  if (s.modelo == ScreenModel::Scrolling) {
     stylePagePicture(rt);
-    const CanvasStyle& c = w->TelMod3->canvas;
-    QImage& page = w->TelMod3->picture();
+    const CanvasStyle& c = st.TelMod3.canvas;
+    QImage& page = st.TelMod3.picture();
     if (page.isNull()) return;
     QPainter painter(&page);
     painter.setFont(c.font);
     painter.setPen(c.fontColour);
     painter.drawText(QRect(s.pageWriteX, s.pageWriteY, page.width(), page.height()), Qt::AlignLeft | Qt::AlignTop,
                      forDisplay(text));
-    w->TelMod3->update();
+    st.TelMod3.update();
   }
 }
 
 void clearmsg(Runtime& rt) {
   GameState& s = rt.state;
-  TForm1* w = rt.form1;
-  if (s.modelo == ScreenModel::Text && w) w->MsgMd0->clear();
-  else if (s.modelo == ScreenModel::Picture && w) w->Msg->clear();
+  Stage& st = rt.stage;
+  if (s.modelo == ScreenModel::Text) st.MsgMd0.clear();
+  else if (s.modelo == ScreenModel::Picture) st.Msg.clear();
   else if (s.modelo == ScreenModel::Html) html::rebuildPage(s);
   else if (s.modelo == ScreenModel::Scrolling) s.memoText.clear();
 }
@@ -84,7 +80,7 @@ void clearmsg(Runtime& rt) {
 void cleartxt(Runtime& rt) {
   rt.state.memoText.clear();
   rt.state.textBuffer.clear();
-  if (rt.state.modelo == ScreenModel::Picture && rt.form1) rt.form1->Msg->clear();
+  if (rt.state.modelo == ScreenModel::Picture) rt.stage.Msg.clear();
 }
 
 void clearStores(Runtime& rt) {
@@ -93,30 +89,29 @@ void clearStores(Runtime& rt) {
 }
 
 void cleartotal(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const QColor background = backgroundColour(rt);
-  w->MsgMd0->clear();
-  w->Input->clear();
-  w->Msg->clear();
-  w->Tela->picture().fill(background);
-  w->Tela->update();
-  w->screenBuffer.fill(background);
-  w->TelMod3->picture().fill(background);
-  w->TelCmd->picture().fill(background);
-  w->TelCmd->update();
-  w->Tela3->setPicture(w->TelMod3->picture());
+  st.MsgMd0.clear();
+  st.Input.clear();
+  st.Msg.clear();
+  st.Tela.picture().fill(background);
+  st.Tela.update();
+  st.screenBuffer.fill(background);
+  st.TelMod3.picture().fill(background);
+  st.TelCmd.picture().fill(background);
+  st.TelCmd.update();
+  st.Tela3.setPicture(st.TelMod3.picture());
   rt.pumpEvents();
 }
 
 void linefeed(Runtime& rt) {
   GameState& s = rt.state;
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   if (s.modelo == ScreenModel::Text) return textModeOutput(rt, "\r\n");
-  if (s.modelo == ScreenModel::Picture && w) return w->Msg->setPlainText(w->Msg->toPlainText() + QStringLiteral("\n"));
+  if (s.modelo == ScreenModel::Picture) return st.Msg.setPlainText(st.Msg.toPlainText() + QStringLiteral("\n"));
   if (s.modelo == ScreenModel::Html) return void(s.pageBuffer.emplace_back("<br>"));
-  if (s.modelo == ScreenModel::Scrolling && w) {
-    const int points = w->TelMod3->canvas.font.pointSize();
+  if (s.modelo == ScreenModel::Scrolling) {
+    const int points = st.TelMod3.canvas.font.pointSize();
     s.pageWriteY += TextSettings::pixelSize(points > 0 ? points : s.text.fontSize);
   }
 }
@@ -125,9 +120,7 @@ void linefeed(Runtime& rt) {
 // message strip at once.
 template <typename Change>
 void changePageFonts(Runtime& rt, Change change) {
-  TForm1* w = rt.form1;
-  if (!w) return;
-  for (QWidget* target : {static_cast<QWidget*>(w->MsgMd0), static_cast<QWidget*>(w->Msg)}) {
+  for (TextArea* target : {&rt.stage.MsgMd0, &rt.stage.Msg}) {
     QFont f = target->font();
     change(f);
     target->setFont(f);
@@ -176,20 +169,18 @@ void fntsty(Runtime& rt) {
   t.bold = flags.size() > 0 && flags[0] == 'B';
   t.italic = flags.size() > 1 && flags[1] == 'I';
   t.underline = flags.size() > 2 && flags[2] == 'U';
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   changePageFonts(rt, [&](QFont& f) { applyStyleFlags(f, flags); });
-  for (CanvasStyle* c : {&w->Tela->canvas, &w->screenCanvas}) applyStyleFlags(c->font, flags);
+  for (CanvasStyle* c : {&st.Tela.canvas, &st.screenCanvas}) applyStyleFlags(c->font, flags);
 }
 
 // The canvases that follow the background and text colours.
 std::vector<CanvasStyle*> followingCanvases(Runtime& rt) {
   std::vector<CanvasStyle*> out;
-  if (TForm1* w = rt.form1) out = {&w->Tela->canvas, &w->screenCanvas, &w->Tela3->canvas, &w->TelMod3->canvas};
-  if (TForm10* m = rt.monitor) {
-    out.push_back(&m->Monitor->canvas);
-    out.push_back(&m->monitorCanvas);
-  }
+  Stage& st = rt.stage;
+  out = {&st.Tela.canvas, &st.screenCanvas, &st.Tela3.canvas, &st.TelMod3.canvas};
+  out.push_back(&st.monitor.Monitor.canvas);
+  out.push_back(&st.monitor.monitorCanvas);
   return out;
 }
 
@@ -201,12 +192,7 @@ void corfnd(Runtime& rt) {
   rt.state.text.backgroundColour = colour;
   rt.interp.trace += colour;
   const QColor c = convertColour(colour);
-  if (TForm1* w = rt.form1) {
-    QPalette p = w->MsgMd0->palette();
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Window, c);
-    w->MsgMd0->setPalette(p);
-  }
+  rt.stage.MsgMd0.setColours(c, std::nullopt);
   for (CanvasStyle* canvas : followingCanvases(rt)) canvas->brush = c;
 }
 
@@ -216,14 +202,7 @@ void cortxt(Runtime& rt) {
   rt.state.text.textColour = colour;
   rt.interp.trace += colour;
   const QColor c = convertColour(colour);
-  if (TForm1* w = rt.form1) {
-    for (QWidget* target : {static_cast<QWidget*>(w->MsgMd0), static_cast<QWidget*>(w->Msg)}) {
-      QPalette p = target->palette();
-      p.setColor(QPalette::Text, c);
-      p.setColor(QPalette::WindowText, c);
-      target->setPalette(p);
-    }
-  }
+  for (TextArea* target : {&rt.stage.MsgMd0, &rt.stage.Msg}) target->setColours(std::nullopt, c);
   for (CanvasStyle* canvas : followingCanvases(rt)) canvas->fontColour = c;
 }
 
@@ -239,11 +218,6 @@ void corvzk(Runtime& rt) { setColourSetting(rt, &TextSettings::visitedColour, 21
 void textoAppend(Runtime& rt) { rt.state.memoText += valueParam(rt, 1); }
 void textoReplace(Runtime& rt) { rt.state.memoText = valueParam(rt, 1); }
 
-void setAlignment(QPlainTextEdit* target, Qt::Alignment a) {
-  QTextOption option = target->document()->defaultTextOption();
-  option.setAlignment(a);
-  target->document()->setDefaultTextOption(option);
-}
 
 void align(Runtime& rt) {
   const std::string word = valueParam(rt, 1);
@@ -253,16 +227,14 @@ void align(Runtime& rt) {
   else if (word == "right") a = Qt::AlignRight;
   else return void(rt.interp.trace += word + " <--- alinhamento incorreto");
   rt.state.text.alignment = word;
-  TForm1* w = rt.form1;
-  if (!w) return;
-  if (rt.state.modelo == ScreenModel::Text) setAlignment(w->MsgMd0, a);
-  else if (rt.state.modelo == ScreenModel::Picture) setAlignment(w->Msg, a);
+  Stage& st = rt.stage;
+  if (rt.state.modelo == ScreenModel::Text) st.MsgMd0.setAlignment(a);
+  else if (rt.state.modelo == ScreenModel::Picture) st.Msg.setAlignment(a);
 }
 
 void defmsg(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
-  QPlainTextEdit* strip = w->Msg;
+  Stage& st = rt.stage;
+  TextArea* strip = &st.Msg;
   std::array<std::string, 9> p;
   for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
   if (p[0] == "off") return strip->hide();
@@ -278,13 +250,7 @@ void defmsg(Runtime& rt) {
   if (auto v = number(3)) strip->resize(strip->width(), *v);
   QFont font = strip->font();
   if (!p[4].empty()) font.setFamily(text::toQString(p[4]));
-  QPalette palette = strip->palette();
-  if (auto c = colour(5)) palette.setColor(QPalette::Text, *c);
-  if (auto c = colour(6)) {
-    palette.setColor(QPalette::Base, *c);
-    palette.setColor(QPalette::Window, *c);
-  }
-  strip->setPalette(palette);
+  strip->setColours(colour(6), colour(5));
   if (!p[7].empty()) applyStyleFlags(font, p[7]);
   strip->clear();
   if (auto v = number(8); v && *v > 0) font.setPointSize(*v);
@@ -294,10 +260,9 @@ void defmsg(Runtime& rt) {
 void moveStrip(Runtime& rt, bool outside) {
   ConfigList& c = rt.state.config;
   c.set(88, outside ? "*" : "");
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   auto n = [&](int i) { return text::parseIntOr(c.at(i), 0); };
-  w->Msg->move(n(27) + (outside ? 0 : n(22)), n(28) + (outside ? 0 : n(23)));
+  st.Msg.move(n(27) + (outside ? 0 : n(22)), n(28) + (outside ? 0 : n(23)));
 }
 void setmsgout(Runtime& rt) { moveStrip(rt, true); }
 void setmsgin(Runtime& rt) { moveStrip(rt, false); }

@@ -1,11 +1,8 @@
 #include "presentation/textmode.h"
 
 #include <QFontMetrics>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
 
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "runtime/runtime.h"
 #include "runtime/textsettings.h"
 #include "text/cp1252.h"
@@ -14,26 +11,20 @@ namespace corvant {
 namespace {
 
 
-void appendAtEnd(QPlainTextEdit& page, const QString& s) {
-  QTextCursor c(page.document());
-  c.movePosition(QTextCursor::End);
-  c.insertText(s);
-}
+void appendAtEnd(TextArea& page, const QString& s) { page.insertAtEnd(s); }
 
 // Every text written goes on a line of its own, after what the page holds.
-void startLine(QPlainTextEdit& page) {
-  if (!page.document()->isEmpty()) appendAtEnd(page, QStringLiteral("\n"));
+void startLine(TextArea& page) {
+  if (!page.isEmpty()) appendAtEnd(page, QStringLiteral("\n"));
 }
 
-QStringList pageLines(const QPlainTextEdit& page) {
-  if (page.document()->isEmpty()) return {};
+QStringList pageLines(const TextArea& page) {
+  if (page.isEmpty()) return {};
   return page.toPlainText().split(QLatin1Char('\n'));
 }
 
 // Shows the last line, as a page that keeps its text at the bottom should.
-void showEnd(QPlainTextEdit& page) {
-  page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
-}
+void showEnd(TextArea& page) { page.scrollToEnd(); }
 
 }  // namespace
 
@@ -44,14 +35,14 @@ QString forDisplay(const std::string& text) {
   return s;
 }
 
-int pageLineCount(const QPlainTextEdit& page) {
+int pageLineCount(const TextArea& page) {
   const int points = page.font().pointSize() > 0 ? page.font().pointSize() : 10;
   return std::max(1, page.height() / TextSettings::pixelSize(points));
 }
 
-std::vector<std::string> displayLines(const QPlainTextEdit& page, const std::string& text) {
+std::vector<std::string> displayLines(const TextArea& page, const std::string& text) {
   const QFontMetrics metrics(page.font());
-  const int width = std::max(1, page.viewport()->width());
+  const int width = std::max(1, page.textWidth());
   std::vector<std::string> out;
   for (const QString& paragraph : forDisplay(text).split(QLatin1Char('\n'))) {
     QString line;
@@ -70,9 +61,7 @@ std::vector<std::string> displayLines(const QPlainTextEdit& page, const std::str
 }
 
 void textModeOutput(Runtime& rt, const std::string& text) {
-  TForm1* w = rt.form1;
-  if (!w) return;
-  QPlainTextEdit& page = *w->MsgMd0;
+  TextArea& page = rt.stage.MsgMd0;
   const std::string& effect = rt.state.textEffect;
   const int delay = rt.state.typingDelay;
   rt.pumpEvents();
@@ -80,7 +69,7 @@ void textModeOutput(Runtime& rt, const std::string& text) {
     startLine(page);
     for (const QChar c : forDisplay(text)) {
       appendAtEnd(page, QString(c));
-      page.repaint();
+      page.repaintNow();
       if (delay > 0) rt.host.sleepMs(delay);
       if (rt.host.quitting()) break;
     }
@@ -99,7 +88,7 @@ void textModeOutput(Runtime& rt, const std::string& text) {
       shown.append(text::toQString(line));
       page.setPlainText(shown.join(QLatin1Char('\n')));
       showEnd(page);
-      page.repaint();
+      page.repaintNow();
       if (delay > 0) rt.host.sleepMs(delay);
       if (rt.host.quitting()) break;
     }

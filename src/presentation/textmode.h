@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-class QPlainTextEdit;
+
 class QString;
 
 namespace corvant {
+
+class TextArea;
 
 struct Runtime;
 
@@ -21,7 +23,7 @@ QString forDisplay(const std::string& text);
 
 // How many lines of its font the page shows, and the display lines `text`
 // breaks into at the page's width.
-int pageLineCount(const QPlainTextEdit& page);
-std::vector<std::string> displayLines(const QPlainTextEdit& page, const std::string& text);
+int pageLineCount(const TextArea& page);
+std::vector<std::string> displayLines(const TextArea& page, const std::string& text);
 
 }  // namespace corvant

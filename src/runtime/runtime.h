@@ -11,12 +11,14 @@
 #include "engine/trace.h"
 #include "runtime/gamestate.h"
 #include "runtime/host.h"
+#include "stage/stage.h"
 
 namespace corvant {
 
 namespace media {
 class AudioDevice;
-}
+class VideoPlayer;
+}  // namespace media
 
 class TForm1;
 class TForm10;
@@ -26,6 +28,8 @@ struct Runtime {
   explicit Runtime(Host& host);
 
   GameState state;
+  // What the game shows; the windows present it.
+  Stage stage;
   Interpreter interp;
   GameClock clock;
   CommandTable commands;
@@ -39,6 +43,8 @@ struct Runtime {
   TForm1F* backdrop = nullptr;
   // Sound output, owned by the program; null where nothing may sound.
   media::AudioDevice* audio = nullptr;
+  // The player behind the video panel, where a window provides one.
+  media::VideoPlayer* video = nullptr;
   std::unique_ptr<TraceSink> trace;
 
   void pumpEvents() {

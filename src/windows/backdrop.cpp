@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "presentation/layout.h"
-#include "presentation/mainwindow.h"
+#include "presentation/backdropcontent.h"
 #include "presentation/pictures.h"
 #include "runtime/runtime.h"
 #include "text/strings.h"
@@ -18,6 +18,19 @@ QSize primaryScreenSize() {
   return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
+// Shown, the backdrop covers the screen it is on; without a window manager
+// "maximised" would mean nothing.
+class BackdropView : public WindowView {
+ public:
+  using WindowView::WindowView;
+  void present(StageChange change) override {
+    QWidget* w = widget_;
+    if (change == StageChange::Visibility && w && !element_.isHidden() && !w->isVisible())
+      w->resize(primaryScreenSize());
+    WindowView::present(change);
+  }
+};
+
 // The second monitor is assumed to be 1366 x 768, to the right of the first.
 constexpr int kSecondWidth = 1366, kSecondHeight = 768;
 
@@ -25,11 +38,11 @@ constexpr int kSecondWidth = 1366, kSecondHeight = 768;
 
 TForm1F::TForm1F(Runtime& rt) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), rt_(rt) {
   setObjectName(QStringLiteral("TForm1F"));
-  Imag = new PictureWidget(QStringLiteral("Imag"), this);
-  Imag->setStretch(true);
+  views_.add(std::make_unique<BackdropView>(rt.stage.backdrop.window, *this));
+  rt.stage.backdrop.Imag.setStretch(true);
+  Imag = new PictureWidget(rt.stage.backdrop.Imag, this);
   Imag->installEventFilter(this);
-  Image1 = new PictureWidget(QStringLiteral("Image1"), this);
-  Image1->setGeometry(0, 0, 20, 20);
+  Image1 = new PictureWidget(rt.stage.backdrop.Image1, this);
   Image1->installEventFilter(this);
   rt_.backdrop = this;
   hide();
@@ -43,50 +56,28 @@ TForm1F::TForm1F(Runtime& rt) : QWidget(nullptr, Qt::Window | Qt::FramelessWindo
 }
 
 TForm1F::~TForm1F() {
+  views_.clear();
   if (rt_.backdrop == this) rt_.backdrop = nullptr;
 }
 
-void TForm1F::setContent(const std::string& pictureOrColour) {
-  if (namesPicture(pictureOrColour)) {
-    loadPicture(rt_, pictureOrColour, Surface::BufShp);
-    if (rt_.form1) Imag->setPicture(rt_.form1->BufShp->picture().copy());
-    Imag->show();
-    return;
-  }
-  QPalette p = palette();
-  p.setColor(QPalette::Window, colourOr(pictureOrColour, Qt::black));
-  setPalette(p);
-  setAutoFillBackground(true);
-  Imag->hide();
-}
+void TForm1F::setContent(const std::string& pictureOrColour) { setBackdropContent(rt_, pictureOrColour); }
 
-void TForm1F::showBehindMainWindow() {
-  // Covers the screen it is on; without a window manager "maximised" would
-  // mean nothing.
-  if (!isVisible()) {
-    resize(primaryScreenSize());
-    show();
-  }
-  raise();
-  if (rt_.form1) rt_.form1->raise();
-}
+void TForm1F::showBehindMainWindow() { showBackdropBehindMainWindow(rt_); }
 
-void TForm1F::moveMainWindow(int x, int y) {
-  if (rt_.form1) rt_.form1->move(x, y);
-}
+void TForm1F::moveMainWindow(int x, int y) { rt_.stage.window.move(x, y); }
 
 void TForm1F::placeOnSecondMonitor() {
   const QSize screen = primaryScreenSize();
   move(screen.width(), 0);
   rt_.pumpEvents();
-  if (!rt_.form1) return;
-  moveMainWindow(screen.width() + kSecondWidth / 2 - rt_.form1->width() / 2, kSecondHeight / 2 - rt_.form1->height() / 2);
-  rt_.form1->raise();
+  const QSize main = rt_.stage.window.size();
+  moveMainWindow(screen.width() + kSecondWidth / 2 - main.width() / 2, kSecondHeight / 2 - main.height() / 2);
+  rt_.stage.window.raise();
 }
 
 void TForm1F::togglePlacement() {
   const QSize screen = primaryScreenSize();
-  const QSize main = rt_.form1 ? rt_.form1->size() : QSize();
+  const QSize main = rt_.stage.window.size();
   if (x() != 0) {
     move(0, 0);
     moveMainWindow((screen.width() - main.width()) / 2, (screen.height() - main.height()) / 2);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "presentation/picturewidget.h"
+#include "presentation/stageviews.h"
 
 namespace corvant {
 
@@ -40,6 +41,7 @@ class TForm1F : public QWidget {
   void moveMainWindow(int x, int y);
 
   Runtime& rt_;
+  StageViews views_;
 };
 
 }  // namespace corvant

@@ -6,17 +6,14 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "presentation/canvas.h"
+#include "stage/canvas.h"
 #include "presentation/picturewidget.h"
+#include "presentation/stageviews.h"
+#include "stage/stage.h"
 
 namespace corvant {
 
 struct Runtime;
-
-// Where text may go on the monitor picture, in monitor pixels.
-struct MonitorMargins {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 class TForm10 : public QWidget {
   Q_OBJECT
@@ -34,13 +31,11 @@ class TForm10 : public QWidget {
 
   // Everything drawn in model "4" lands here first; the end of a run and
   // `refresh` copy it onto Monitor.
-  QImage monitorBuffer;
-  CanvasStyle monitorCanvas;
-  MonitorMargins margins;
-  QColor letterbox = Qt::black;
+  QImage& monitorBuffer;
+  CanvasStyle& monitorCanvas;
+  MonitorMargins& margins;
+  QColor& letterbox;
 
-  // Fills and outlines both bars in the letterbox colour.
-  void paintBars();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,14 +46,9 @@ class TForm10 : public QWidget {
   bool windowKeyPress(QKeyEvent* e);
   void windowKeyRelease(QKeyEvent* e);
   bool commandBoxKey(QEvent* event);
-  void hover(QPoint pos);
-  void press(QPoint pos);
-  void release(QPoint pos);
-  // Draws a picture file on Monitor over a link: copied when the sizes
-  // match, stretched otherwise.
-  void drawOverLink(const std::string& name, const struct LinkRecord& rec);
 
   Runtime& rt_;
+  StageViews views_;
 };
 
 }  // namespace corvant

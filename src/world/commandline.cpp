@@ -11,7 +11,7 @@
 #include "engine/scripterror.h"
 #include "engine/scriptfiles.h"
 #include "presentation/clicksound.h"
-#include "presentation/linkinput.h"
+#include "presentation/stageinput.h"
 #include "presentation/mainwindow.h"
 #include "presentation/textmode.h"
 #include "runtime/runtime.h"
@@ -146,11 +146,10 @@ std::string rememberCommand(Runtime& rt, const std::string& typed) {
 
 void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyLine) {
   GameState& s = rt.state;
-  TForm1* w = rt.form1;
   // The text-mode page starts each answer empty, unless text scrolls up
   // through it.
   auto clearPage = [&] {
-    if (s.modelo == ScreenModel::Text && s.textEffect != "scrollup" && w) w->MsgMd0->clear();
+    if (s.modelo == ScreenModel::Text && s.textEffect != "scrollup") rt.stage.MsgMd0.clear();
   };
   if (typed.empty()) {
     // Enter alone repeats the description of the place.
@@ -171,20 +170,13 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
   }
   if (!script.empty()) return freshRun(rt, script);
   if (s.modelo == ScreenModel::Picture) {
-    if (w) w->Msg->setPlainText(forDisplay(s.config.at(73)));
+    rt.stage.Msg.setPlainText(forDisplay(s.config.at(73)));
   } else if (s.modelo == ScreenModel::Html) {
     // A game that names no such script gets nothing, rather than a run of
     // whatever the line list still holds.
     const std::string missing = s.config.at(75);
     if (!missing.empty()) freshRun(rt, missing);
   }
-}
-
-void setLineText(QLineEdit* line, const QString& text) {
-  const QValidator* upper = line->validator();
-  line->setValidator(nullptr);
-  line->setText(text);
-  line->setValidator(upper);
 }
 
 void runMonitorCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyBox) {
@@ -222,8 +214,65 @@ std::vector<std::string> splitBoxLines(const std::string& text) {
 void hideInputBoxes(Runtime& rt) {
   rt.state.input.viewerMark = false;
   rt.state.input.viewerTop = 0;
-  if (rt.form1) rt.form1->InputReg->hide();
-  if (rt.monitor) rt.monitor->Inpt4->hide();
+  rt.stage.InputReg.hide();
+  rt.stage.monitor.Inpt4.hide();
+}
+
+void enterOnCommandLine(Runtime& rt) {
+  const std::string typed = text::fromQString(rt.stage.Input.text());
+  runGuarded(rt, [&] { runTypedCommand(rt, typed, [&rt] { rt.stage.Input.clear(); }); });
+}
+
+void commandLineKeyReleased(Runtime& rt, int qtKey) {
+  GameState& s = rt.state;
+  LineInput& line = rt.stage.Input;
+  auto typeStored = [&](int index) {
+    line.setText(text::toQString(s.config.at(index)));
+    enterOnCommandLine(rt);
+  };
+  switch (qtKey) {
+    case Qt::Key_F1: return typeStored(76);
+    case Qt::Key_F2: return typeStored(77);
+    case Qt::Key_F3:
+      // Brought back for editing; Enter runs it.
+      if (!s.input.lastCommand.empty()) line.setText(text::toQString(s.input.lastCommand));
+      return;
+    case Qt::Key_F4: return typeStored(78);
+    default: break;
+  }
+  Direction dir;
+  switch (qtKey) {
+    case Qt::Key_Up: dir = Direction::North; break;
+    case Qt::Key_Down: dir = Direction::South; break;
+    case Qt::Key_Right: dir = Direction::East; break;
+    case Qt::Key_Left: dir = Direction::West; break;
+    default:
+      if (isEnterKey(qtKey)) enterOnCommandLine(rt);
+      return;
+  }
+  // The picture viewer owns the arrows while it runs.
+  if (!s.viewerMode.empty()) return;
+  const std::string exit = s.exits[static_cast<size_t>(dir)];
+  if (exit.empty()) return;
+  line.clear();
+  runGuarded(rt, [&] { freshRun(rt, exit); });
+}
+
+void confirmInputBox(Runtime& rt, bool multiLine) {
+  TextArea& box = rt.stage.InputReg;
+  if (multiLine) box.setWraps(false);
+  const std::string value = boxValue(box.toPlainText());
+  const int target = rt.state.input.inputRegister;
+  const std::string script = rt.state.input.followUpScript;
+  // Closed first: a register that cannot take the answer must not leave a
+  // box that can never be confirmed.
+  box.hide();
+  rt.state.input.viewerMark = false;
+  rt.state.input.viewerTop = 0;
+  runGuarded(rt, [&] {
+    reg(rt, target) = value;
+    if (!script.empty()) freshRun(rt, script);
+  });
 }
 
 CommandLineInput::CommandLineInput(Runtime& rt, TForm1& window) : QObject(&window), rt_(rt), window_(window) {
@@ -265,45 +314,9 @@ bool CommandLineInput::commandLineKey(QKeyEvent* e) {
   return false;
 }
 
-void CommandLineInput::commandLineReleased(int key) {
-  GameState& s = rt_.state;
-  QLineEdit* line = window_.Input;
-  auto typeStored = [&](int index) {
-    setLineText(line, text::toQString(s.config.at(index)));
-    enter();
-  };
-  switch (key) {
-    case Qt::Key_F1: return typeStored(76);
-    case Qt::Key_F2: return typeStored(77);
-    case Qt::Key_F3:
-      // Brought back for editing; Enter runs it.
-      if (!s.input.lastCommand.empty()) setLineText(line, text::toQString(s.input.lastCommand));
-      return;
-    case Qt::Key_F4: return typeStored(78);
-    default: break;
-  }
-  Direction dir;
-  switch (key) {
-    case Qt::Key_Up: dir = Direction::North; break;
-    case Qt::Key_Down: dir = Direction::South; break;
-    case Qt::Key_Right: dir = Direction::East; break;
-    case Qt::Key_Left: dir = Direction::West; break;
-    default:
-      if (isEnterKey(key)) enter();
-      return;
-  }
-  // The picture viewer owns the arrows while it runs.
-  if (!s.viewerMode.empty()) return;
-  const std::string exit = s.exits[static_cast<size_t>(dir)];
-  if (exit.empty()) return;
-  line->clear();
-  runGuarded(rt_, [&] { freshRun(rt_, exit); });
-}
+void CommandLineInput::commandLineReleased(int key) { commandLineKeyReleased(rt_, key); }
 
-void CommandLineInput::enter() {
-  const std::string typed = text::fromQString(window_.Input->text());
-  runGuarded(rt_, [&] { runTypedCommand(rt_, typed, [this] { window_.Input->clear(); }); });
-}
+void CommandLineInput::enter() { enterOnCommandLine(rt_); }
 
 bool CommandLineInput::retypeUpperCase(QObject* target, QKeyEvent* e) {
   const QString typed = e->text();
@@ -337,23 +350,8 @@ bool CommandLineInput::inputBoxKey(QKeyEvent* e) {
   return false;  // a line break inside the answer
 }
 
-void CommandLineInput::confirmInputBox(bool multiLine) {
-  QPlainTextEdit* box = window_.InputReg;
-  if (multiLine) box->setLineWrapMode(QPlainTextEdit::NoWrap);
-  const std::string value = boxValue(box->toPlainText());
-  const int target = rt_.state.input.inputRegister;
-  const std::string script = rt_.state.input.followUpScript;
-  // Closed first: a register that cannot take the answer must not leave a
-  // box that can never be confirmed. The keyboard leaves with it, for the
-  // command line when there is one: a hidden box keeps the focus otherwise.
-  box->hide();
-  rt_.state.input.viewerMark = false;
-  rt_.state.input.viewerTop = 0;
-  runGuarded(rt_, [&] {
-    reg(rt_, target) = value;
-    if (!script.empty()) freshRun(rt_, script);
-  });
-}
+// The keyboard leaves the box as it closes (see the Hide event above).
+void CommandLineInput::confirmInputBox(bool multiLine) { corvant::confirmInputBox(rt_, multiLine); }
 
 // An open input box keeps the keyboard: the answer is typed there.
 bool CommandLineInput::lineTakesKeys() const { return !window_.Input->isHidden() && window_.InputReg->isHidden(); }
@@ -400,8 +398,6 @@ bool CommandLineInput::pageEvent(QObject* watched, QEvent* event) {
   }
 }
 
-void CommandLineInput::pagePress(QMouseEvent* e, bool doubleClick) {
-  recordPress(rt_.state, *e, doubleClick);
-}
+void CommandLineInput::pagePress(QMouseEvent* e, bool doubleClick) { recordPress(rt_.state, pointerEvent(*e, doubleClick)); }
 
 }  // namespace corvant

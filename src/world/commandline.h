@@ -60,10 +60,6 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
 // emptied (`emptyBox`), the input register takes the script's name, and that
 // script runs, or the input follow-up script when the vocabulary has none.
 void runMonitorCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyBox);
-// Text a handler puts on a line that types capitals (a stored command of F1,
-// a register's text) is left as it is: normalising it is the lookup's
-// business.
-void setLineText(QLineEdit* line, const QString& text);
 // The monitor's command box types capitals while the input commands'
 // upper-case flag is on.
 void watchMonitorCommandBox(Runtime& rt, QLineEdit* box);
@@ -76,6 +72,16 @@ std::vector<std::string> splitBoxLines(const std::string& text);
 // mark the text viewer sets when it places the box inside its page. Every
 // fresh run and every game load starts this way.
 void hideInputBoxes(Runtime& rt);
+
+// Keys on the command line: Enter runs what is typed there; F1, F2 and F4
+// type and run the stored commands, F3 brings back the last one; the arrows
+// take the location's exits. Released keys act, so a key held down acts
+// once.
+void enterOnCommandLine(Runtime& rt);
+void commandLineKeyReleased(Runtime& rt, int qtKey);
+// The open input box answered: its text (one line, or several joined) goes
+// to the input register, the box closes and the follow-up script runs.
+void confirmInputBox(Runtime& rt, bool multiLine);
 
 // Watches the command line, the input box and the text-mode page of the main
 // window; owned by it.

@@ -1,7 +1,5 @@
 // The input box a script opens to read a text into a register, and the two
 // commands that look at the keyboard and the event queue.
-#include <QFrame>
-#include <QPalette>
 
 #include <cmath>
 
@@ -9,11 +7,10 @@
 #include "engine/params.h"
 #include "engine/scripterror.h"
 #include "presentation/layout.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
-#include "windows/monitorwindow.h"
 #include "world/commandline.h"
 #include "world/keys.h"
 
@@ -26,26 +23,9 @@ QColor colourParam(const std::string& value, QColor fallback, const char* what) 
   throw ScriptError(std::string("inptdef: the ") + what + " colour '" + value + "' is not a colour (RRGGBB)");
 }
 
-void paint(QWidget* w, QColor background, QColor text) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Base, background);
-  p.setColor(QPalette::Window, background);
-  p.setColor(QPalette::Text, text);
-  p.setColor(QPalette::WindowText, text);
-  w->setPalette(p);
-}
 
 int scaled(int v, double scale) { return static_cast<int>(std::trunc(v * scale)); }
 
-// Moves the box onto the outer notebook, above every page, keeping it shown
-// or hidden as it was.
-void floatAboveGamePage(TForm1& w) {
-  QPlainTextEdit* box = w.InputReg;
-  if (box->parentWidget() == w.Abok0) return;
-  const bool shown = !box->isHidden();
-  box->setParent(w.Abok0);
-  box->setVisible(shown);
-}
 
 // inptdef= font, background, text colour, size, border, style, case, lines,
 // end mode
@@ -67,28 +47,27 @@ void inptdef(Runtime& rt) {
   if (size > 0) font.setPointSize(size);
   applyStyleFlags(font, p[6].empty() ? "biu" : p[6]);
 
-  if (TForm1* w = rt.form1) {
-    QPlainTextEdit* box = w->InputReg;
-    box->setFont(font);
-    paint(box, background, foreground);
-    box->setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-    box->setLineWidth(1);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    floatAboveGamePage(*w);
-    if (in.lineCount > 0) box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  {
+    TextArea& box = rt.stage.InputReg;
+    box.setFont(font);
+    box.setColours(background, foreground);
+    box.setFramed(border);
+    // The box floats above every page of the window.
+    box.setFloating(true);
+    box.setWraps(in.lineCount > 0);
     // A one-line answer box shows no scroll bars; a box of several lines
     // shows the vertical one when its text needs it.
-    box->setVerticalScrollBarPolicy(in.lineCount > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box.setVerticalScrollBarPolicy(in.lineCount > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
-  if (s.modelo == ScreenModel::Monitor && rt.monitor) {
-    QLineEdit* box = rt.monitor->Inpt4;
+  if (s.modelo == ScreenModel::Monitor) {
+    LineInput& box = rt.stage.monitor.Inpt4;
     QFont monitorFont = font;
     const int monitorSize = scaled(size, s.scale);
     if (monitorSize > 0) monitorFont.setPointSize(monitorSize);
-    box->setFont(monitorFont);
-    paint(box, background, foreground);
-    box->setFrame(border);
+    box.setFont(monitorFont);
+    box.setColours(background, foreground);
+    box.setFramed(border);
   }
 }
 
@@ -100,10 +79,10 @@ void openInputBox(Runtime& rt, bool commandBox) {
   std::string p[7];
   for (int i = 2; i <= 6; ++i) p[i] = valueParam(rt, i);
   in.monitorCommandMode = false;
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   if (target == "off") {
-    if (w) w->InputReg->hide();
-    if (rt.monitor) rt.monitor->Inpt4->hide();
+    st.InputReg.hide();
+    rt.stage.monitor.Inpt4.hide();
     return;
   }
   in.inputRegister = registerNumber(target);
@@ -112,9 +91,8 @@ void openInputBox(Runtime& rt, bool commandBox) {
   const int left = text::parseIntOr(p[2], 0), top = text::parseIntOr(p[3], 0);
   const int width = text::parseIntOr(p[4], 100), height = text::parseIntOr(p[5], 30);
   in.followUpScript = p[6];
-  if (!w) return;
 
-  QPlainTextEdit* box = w->InputReg;
+  TextArea* box = &st.InputReg;
   if (in.lineCount == 0) {
     box->setPlainText(text::toQString(content));
   } else {
@@ -122,21 +100,21 @@ void openInputBox(Runtime& rt, bool commandBox) {
     for (const std::string& l : splitBoxLines(content)) lines.append(text::toQString(l));
     box->setPlainText(lines.join(QLatin1Char('\n')));
   }
-  floatAboveGamePage(*w);
+  box->setFloating(true);
   box->setGeometry(left, top, width, height);
 
-  if (s.modelo == ScreenModel::Monitor && rt.monitor) {
-    QLineEdit* command = rt.monitor->Inpt4;
-    setLineText(command, box->toPlainText());
-    command->setGeometry(scaled(left, s.scale), scaled(top, s.scale), scaled(width, s.scale),
-                         scaled(height, s.scale));
-    command->show();
-    command->setFocus();
+  LineInput& command = rt.stage.monitor.Inpt4;
+  if (s.modelo == ScreenModel::Monitor) {
+    command.setText(box->toPlainText());
+    command.setGeometry(scaled(left, s.scale), scaled(top, s.scale), scaled(width, s.scale),
+                        scaled(height, s.scale));
+    command.show();
+    command.setFocus();
     // Enter in the monitor's box then runs typed commands.
     in.monitorCommandMode = commandBox;
     return;
   }
-  if (rt.monitor) setLineText(rt.monitor->Inpt4, box->toPlainText());
+  command.setText(box->toPlainText());
   box->raise();
   box->show();
   rt.pumpEvents();

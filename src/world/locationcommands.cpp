@@ -17,7 +17,7 @@
 #include "engine/scripterror.h"
 #include "presentation/layout.h"
 #include "presentation/linktable.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
@@ -200,14 +200,14 @@ void screenLinkModel1(Runtime& rt, const Values& v, bool picture) {
   rec.height = height;
   trace += "," + intToText(rec.x) + "," + intToText(rec.y);
   rec.cursor = cursorType(v[6], rec.target);
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   if (picture) {
     const QSize drawn = drawPictureFile(rt, v[0], rec.x, rec.y, width, height, Surface::Tela);
     if (rec.width == 0) rec.width = drawn.width();
     if (rec.height == 0) rec.height = drawn.height();
   } else if (!v[0].empty()) {
     const std::string shown = substituteAllMarkers(v[0], rt.state.modelo.model());
-    const QSize size = drawLinkText(rt, w ? &w->screenBuffer : nullptr, w ? &w->screenCanvas : nullptr, shown, rec.x, rec.y, linkColour(rt), true);
+    const QSize size = drawLinkText(rt, &st.screenBuffer, &st.screenCanvas, shown, rec.x, rec.y, linkColour(rt), true);
     rec.width = size.width();
     rec.height = size.height();
   }
@@ -223,14 +223,14 @@ void screenLinkModel2(Runtime& rt, const Values& v, bool picture) {
   const std::string open = target.empty() ? "" : "<a href=Scp=" + target + ">";
   const std::string close = target.empty() ? "" : "</a>";
   if (picture) {
-    TForm1* w = rt.form1;
+    Stage& st = rt.stage;
     loadPicture(rt, v[0], Surface::BufShp);
-    const QSize own = w ? w->BufShp->picture().size() : QSize(0, 0);
+    const QSize own = st.BufShp.picture().size();
     std::string width = " width=" + (v[2].empty() ? intToText(own.width()) : v[2]);
     std::string height = " height=" + (v[3].empty() ? intToText(own.height()) : v[3]);
     // Too wide for the viewport: the browser scales it down, keeping its shape.
-    if (w && w->Abok1->width() < own.width()) {
-      width = " width=" + intToText(w->Abok1->width());
+    if (st.Abok1.width() < own.width()) {
+      width = " width=" + intToText(st.Abok1.width());
       height.clear();
     }
     std::string line = open + "<img src=" + s.paths.fileBase + v[0] + width + height + " border=0 ";
@@ -267,7 +267,7 @@ void screenLinkModel3(Runtime& rt, const Values& v, bool picture) {
   rec.width = parseIntOr(v[4], 0);
   rec.height = parseIntOr(v[5], 0);
   rec.cursor = cursorType(v[6], rec.target);
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   if (picture) {
     const QSize drawn = drawPictureFile(rt, v[0], rec.x, rec.y, rec.width, rec.height, Surface::TelMod3);
     if (rec.width == 0) rec.width = drawn.width();
@@ -277,10 +277,10 @@ void screenLinkModel3(Runtime& rt, const Values& v, bool picture) {
     s.pageWriteY = rec.y;
   } else if (!v[0].empty()) {
     const std::string shown = substituteAllMarkers(v[0], s.modelo.model());
-    const QSize size = drawLinkText(rt, w ? &w->TelMod3->picture() : nullptr, w ? &w->TelMod3->canvas : nullptr, shown, rec.x, rec.y, linkColour(rt), false);
+    const QSize size = drawLinkText(rt, &st.TelMod3.picture(), &st.TelMod3.canvas, shown, rec.x, rec.y, linkColour(rt), false);
     rec.width = size.width();
     rec.height = size.height();
-    if (w) w->TelMod3->update();
+    st.TelMod3.update();
   }
   addLink(s.links, LinkGroup::Scrolling, std::move(rec));
 }
@@ -307,8 +307,8 @@ void screenLink(Runtime& rt) {
 
 // A button on the command panel, from parameters already substituted.
 void panelLinkFrom(Runtime& rt, const Values& v) {
-  TForm1* w = rt.form1;
-  if (!w || w->Abok2->isHidden()) return;
+  Stage& st = rt.stage;
+  if (st.Abok2.isHidden()) return;
   LinkRecord rec;
   rec.picture = v[0];
   rec.target = v[1];
@@ -319,7 +319,7 @@ void panelLinkFrom(Runtime& rt, const Values& v) {
   rec.width = numberOrFail(v[4]);
   rec.height = numberOrFail(v[5]);
   rec.cursor = cursorType(v[6], rec.target);
-  QImage& panel = w->panelBuffer;
+  QImage& panel = st.panelBuffer;
   if (namesPicture(rec.picture)) {
     // A file that is not there draws nothing, rather than whatever the
     // loading buffer held from before; only a missing PNG is an error, which
@@ -327,7 +327,7 @@ void panelLinkFrom(Runtime& rt, const Values& v) {
     const bool png = rec.picture.find(".png") != std::string::npos;
     if (png || fileInGraphics(rt, rec.picture)) {
       loadPicture(rt, rec.picture, Surface::BufShp);
-      const QImage& loaded = w->BufShp->picture();
+      const QImage& loaded = st.BufShp.picture();
       if (rec.width == 0) rec.width = loaded.width();
       if (rec.height == 0) rec.height = loaded.height();
       // Drawn as it is: the panel's buttons keep their magenta.
@@ -339,7 +339,7 @@ void panelLinkFrom(Runtime& rt, const Values& v) {
     }
   } else if (!rec.picture.empty()) {
     const std::string shown = substituteAllMarkers(rec.picture, rt.state.modelo.model());
-    const QSize size = drawLinkText(rt, &panel, &w->panelCanvas, shown, rec.x, rec.y, textColour(rt), true);
+    const QSize size = drawLinkText(rt, &panel, &st.panelCanvas, shown, rec.x, rec.y, textColour(rt), true);
     rec.width = size.width();
     rec.height = size.height();
   }

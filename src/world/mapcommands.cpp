@@ -7,7 +7,7 @@
 #include "engine/params.h"
 #include "presentation/layout.h"
 #include "presentation/linktable.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
@@ -34,11 +34,10 @@ void loadMap(Runtime& rt) {
   std::string revealed = valueParam(rt, 2);
   if (revealed.empty()) revealed = "mapa.bmp";
   m.fileName = text::contains(revealed, ".bmp") ? revealed : "mapa.bmp";
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   loadPicture(rt, blank, Surface::MapJog);
   if (fileInGraphics(rt, revealed)) loadPicture(rt, revealed, Surface::MapJog);
-  if (!w->MapJog->picture().isNull()) w->MapJog->resize(w->MapJog->picture().size());
+  if (!st.MapJog.picture().isNull()) st.MapJog.resize(st.MapJog.picture().size());
 }
 
 void markerPicture(Runtime& rt) {
@@ -63,11 +62,10 @@ void openMap(Runtime& rt) {
   if (!marker.empty()) loadMarker(rt, marker, false);
   if (!x.empty()) m.markerX = parseIntOr(x, 0);
   if (!y.empty()) m.markerY = parseIntOr(y, 0);
-  TForm1* w = rt.form1;
-  if (!w) return;
-  w->Input->hide();
-  w->Abok1->setCurrentIndex(TForm1::PageMapa);
-  w->Abok1->resize(w->Sbc1->size());
+  Stage& st = rt.stage;
+  st.Input.hide();
+  st.Abok1.setCurrentIndex(Stage::PageMapa);
+  st.Abok1.resize(st.Sbc1.size());
   rt.pumpEvents();
   refreshMapView(rt);
 }
@@ -75,19 +73,18 @@ void openMap(Runtime& rt) {
 // Back to the page of the screen model, with the size and companions it
 // has there.
 void closeMap(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const ConfigList& c = rt.state.config;
   const std::optional<ScreenModel> model = rt.state.modelo.model();
-  QStackedWidget* view = w->Abok1;
+  Pages* view = &st.Abok1;
   auto number = [&](int index, int fallback) { return parseIntOr(c.at(index), fallback); };
   view->setCurrentIndex(viewportPageFor(model));
   if (model == ScreenModel::Text || model == ScreenModel::Picture) {
-    if (model == ScreenModel::Picture) w->Msg->setVisible(c.isOn(35));
-    w->Input->setVisible(c.isOn(44));
+    if (model == ScreenModel::Picture) st.Msg.setVisible(c.isOn(35));
+    st.Input.setVisible(c.isOn(44));
     view->resize(view->width(), number(25, view->height()));
   } else if (model == ScreenModel::Html) {
-    w->Input->hide();
+    st.Input.hide();
     // Down to the bottom of the command line.
     view->resize(number(24, view->width()), number(37, 0) + number(39, 0) - view->y());
   } else if (model == ScreenModel::Scrolling) {
@@ -111,9 +108,8 @@ void addToMap(Runtime& rt) {
   // shown never differs from the file.
   if (!saveAs.empty() && !mapFilePath(rt, saveAs))
     return void(trace += "," + saveAs + files::kOutsideGameFolder);
-  TForm1* w = rt.form1;
-  if (!w) return;
-  mapPicture(rt, *w);
+  Stage& st = rt.stage;
+  mapPicture(rt);
   drawPictureFile(rt, piece, x, y, 0, 0, Surface::MapJog);
   saveMap(rt, saveAs);
   trace += "," + saveAs;
@@ -144,16 +140,17 @@ void thumbnail(Runtime& rt) {
   rt.interp.trace += intToText(m.sourceX) + "," + intToText(m.sourceY);
   if (m.thumbTarget.empty()) return;
   const LinkGroup group = *linkGroupByWord(m.thumbTarget);
-  if (TForm1* w = rt.form1) {
-    QImage& surface = m.thumbTarget == "tel" ? w->screenBuffer
-                      : m.thumbTarget == "fnc" ? w->panelBuffer
-                                                : w->Imp->picture();
-    const QImage& map = mapPicture(rt, *w);
+  {
+    Stage& st = rt.stage;
+    QImage& surface = m.thumbTarget == "tel" ? st.screenBuffer
+                      : m.thumbTarget == "fnc" ? st.panelBuffer
+                                                : st.Imp.picture();
+    const QImage& map = mapPicture(rt);
     if (!surface.isNull()) {
       QPainter(&surface).drawImage(QPoint(m.thumbX, m.thumbY), map,
                                    QRect(m.sourceX, m.sourceY, m.thumbWidth, m.thumbHeight));
     }
-    if (m.thumbTarget == "pan") w->Imp->update();
+    if (m.thumbTarget == "pan") st.Imp.update();
   }
   // The record's press sound and kind belong to whoever set them.
   LinkRecord rec = s.links.records[static_cast<size_t>(s.links.nextSlot(group))];

@@ -11,7 +11,7 @@
 #include "engine/scripterror.h"
 #include "imaging/picture.h"
 #include "presentation/layout.h"
-#include "presentation/linkinput.h"
+#include "presentation/stageinput.h"
 #include "presentation/mainwindow.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
@@ -23,33 +23,31 @@
 namespace corvant {
 
 void refreshMapView(Runtime& rt) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const MapState& m = rt.state.map;
-  w->Abok1->resize(w->Abok1->width(), text::parseIntOr(rt.state.config.at(97), w->Abok1->height()));
+  st.Abok1.resize(st.Abok1.width(), text::parseIntOr(rt.state.config.at(97), st.Abok1.height()));
   // The scroll bars take the map's current size before they are set.
-  fitMapArea(*w);
-  QScrollBar* across = w->Sbc1->horizontalScrollBar();
-  QScrollBar* down = w->Sbc1->verticalScrollBar();
-  across->setValue(m.scrollX);
-  down->setValue(m.scrollY);
+  fitMapArea(st);
+  st.Sbc1.setScroll(QPoint(m.scrollX, m.scrollY));
   // The marker's position counts from the corner of the part of the map in
   // view, wherever the scroll bars could go.
-  w->Voce->move(across->value() + m.markerX, down->value() + m.markerY);
-  w->Voce->raise();
+  const QPoint scrolled = st.Sbc1.scroll();
+  st.Voce.move(scrolled.x() + m.markerX, scrolled.y() + m.markerY);
+  st.Voce.raise();
   rt.pumpEvents();
 }
 
-void fitMapArea(TForm1& w) {
-  const QSize size = w.MapJog->size().expandedTo(w.Sbc1->viewport()->size());
-  if (w.mapArea->size() != size) w.mapArea->resize(size);
+void fitMapArea(Stage& st) {
+  const QSize size = st.MapJog.size().expandedTo(st.Sbc1.viewportSize());
+  if (st.mapArea.size() != size) st.mapArea.resize(size);
 }
 
-QImage& mapPicture(Runtime& rt, TForm1& w) {
-  QImage& picture = w.MapJog->picture();
+QImage& mapPicture(Runtime& rt) {
+  Stage& st = rt.stage;
+  QImage& picture = st.MapJog.picture();
   if (picture.isNull()) {
-    QSize size = w.MapJog->size();
-    if (size.isEmpty()) size = w.Sbc1->size();
+    QSize size = st.MapJog.size();
+    if (size.isEmpty()) size = st.Sbc1.size();
     picture = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     picture.fill(backgroundColour(rt));
   } else if (picture.format() != QImage::Format_RGB32) {
@@ -64,13 +62,11 @@ std::optional<QString> mapFilePath(const Runtime& rt, const std::string& name) {
 }
 
 void saveMap(Runtime& rt, const std::string& name) {
-  TForm1* w = rt.form1;
-  if (!w) return;
   if (name.empty()) throw ScriptError("The map cannot be saved: no file name was given.");
   const auto target = mapFilePath(rt, name);
   if (!target) return void(rt.interp.trace += files::kOutsideGameFolder);
   const QString& path = *target;
-  const QImage& picture = mapPicture(rt, *w);
+  const QImage& picture = mapPicture(rt);
   // The loader decides how to read a file by the types its name holds,
   // PNG first, then JPEG, then bitmap; the file is written as the first of
   // them the loader will try, so it reads back.
@@ -117,16 +113,16 @@ QImage clearMagenta(const QImage& picture) {
 }  // namespace
 
 void loadMarker(Runtime& rt, const std::string& name, bool magentaClear) {
-  TForm1* w = rt.form1;
-  if (!w || name.empty()) return;
+  Stage& st = rt.stage;
+  if (name.empty()) return;
   // Every picture passes through the loading buffer; emptied first, so a
   // file that does not load cannot bring back the buffer's last picture.
   loadPicture(rt, "", Surface::BufShp);
   loadPicture(rt, name, Surface::BufShp);
-  const QImage& loaded = w->BufShp->picture();
+  const QImage& loaded = st.BufShp.picture();
   if (loaded.isNull()) return;
-  w->Voce->setPicture(magentaClear ? clearMagenta(loaded) : loaded);
-  w->Voce->resize(loaded.size());
+  st.Voce.setPicture(magentaClear ? clearMagenta(loaded) : loaded);
+  st.Voce.resize(loaded.size());
 }
 
 QImage defaultMarker() {
@@ -148,12 +144,13 @@ QImage defaultMarker() {
 }
 
 MapInput::MapInput(Runtime& rt, TForm1& window) : QObject(&window), rt_(rt), window_(window) {
-  window.MapJog->setCursor(Qt::DragCopyCursor);
-  window.Voce->setCursor(Qt::DragMoveCursor);
+  Stage& st = rt.stage;
+  st.MapJog.setCursor(Qt::DragCopyCursor);
+  st.Voce.setCursor(Qt::DragMoveCursor);
   const QImage figure = defaultMarker();
-  window.Voce->setPicture(figure);
-  window.Voce->resize(figure.size());
-  window.Voce->raise();
+  st.Voce.setPicture(figure);
+  st.Voce.resize(figure.size());
+  st.Voce.raise();
   window.MapJog->installEventFilter(this);
   window.Voce->installEventFilter(this);
   window.Sbc1->viewport()->installEventFilter(this);
@@ -162,7 +159,7 @@ MapInput::MapInput(Runtime& rt, TForm1& window) : QObject(&window), rt_(rt), win
 bool MapInput::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::Resize && (watched == window_.MapJog || watched == window_.Sbc1->viewport())) {
-    fitMapArea(window_);
+    fitMapArea(rt_.stage);
     return false;
   }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
@@ -182,20 +179,13 @@ void MapInput::mapEvent(QEvent::Type type, QMouseEvent* e) {
   switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      recordPress(s, *e, type == QEvent::MouseButtonDblClick);
+      recordPress(s, pointerEvent(*e, type == QEvent::MouseButtonDblClick));
       pressPoint_ = pos;
       dragging_ = true;
       break;
     case QEvent::MouseMove:
       if (!dragging_) break;
-      if (pos.x() != pressPoint_.x()) {
-        QScrollBar* bar = window_.Sbc1->horizontalScrollBar();
-        bar->setValue(bar->value() + pressPoint_.x() - pos.x());
-      }
-      if (pos.y() != pressPoint_.y()) {
-        QScrollBar* bar = window_.Sbc1->verticalScrollBar();
-        bar->setValue(bar->value() + pressPoint_.y() - pos.y());
-      }
+      if (pos != pressPoint_) rt_.stage.Sbc1.setScroll(rt_.stage.Sbc1.scroll() + pressPoint_ - pos);
       break;
     default:
       dragging_ = false;
@@ -218,14 +208,14 @@ void MapInput::markerEvent(QEvent::Type type, QMouseEvent* e) {
       markerPressed_ = true;
       break;
     case QEvent::MouseMove:
-      if (dragging_ && pos != pressPoint_) window_.Voce->move(window_.Voce->pos() + pos - pressPoint_);
+      if (dragging_ && pos != pressPoint_) rt_.stage.Voce.move(rt_.stage.Voce.pos() + pos - pressPoint_);
       break;
     default: {
       dragging_ = false;
-      const bool click = markerPressed_ && window_.Voce->rect().contains(pos);
+      const bool click = markerPressed_ && rt_.stage.Voce.rect().contains(pos);
       markerPressed_ = false;
       if (!click) break;
-      window_.Abok1->setCurrentIndex(viewportPageFor(rt_.state.modelo.model()));
+      rt_.stage.Abok1.setCurrentIndex(viewportPageFor(rt_.state.modelo.model()));
       runGuarded(rt_, [this] { freshRun(rt_, rt_.state.retScp); });
       break;
     }

@@ -15,10 +15,11 @@ namespace corvant {
 
 struct Runtime;
 class TForm1;
+struct Stage;
 
 // Makes what Sbc1 scrolls as large as the map, and never smaller than the
 // part in view.
-void fitMapArea(TForm1& w);
+void fitMapArea(Stage& st);
 
 // Puts the scroll box and the marker back where the map state says.
 void refreshMapView(Runtime& rt);
@@ -26,7 +27,7 @@ void refreshMapView(Runtime& rt);
 // The map picture, made the size of its component (in the background
 // colour) when nothing has been loaded into it yet, so there is always
 // something to draw on and save.
-QImage& mapPicture(Runtime& rt, TForm1& w);
+QImage& mapPicture(Runtime& rt);
 
 // graphics folder + `name`, when the game may write there
 // (files::writablePath).

@@ -15,13 +15,12 @@
 #include "imaging/picturecache.h"
 #include "presentation/layout.h"
 #include "presentation/linktable.h"
-#include "presentation/mainwindow.h"
+#include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "presentation/textmode.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
 #include "text/numbers.h"
-#include "windows/monitorwindow.h"
 #include "world/objects.h"
 
 namespace corvant {
@@ -327,18 +326,18 @@ void objectGrid(Runtime& rt, const Grid& g, int cell) {
   const std::optional<ScreenModel> model = rt.state.modelo.model();
   if (g.target == "tel" && model == ScreenModel::Text) return;
   if (g.target == "tel" && model == ScreenModel::Html) return pageGrid(rt, g, cell);
-  TForm1* w = rt.form1;
+  Stage& st = rt.stage;
   LinkGroup group = LinkGroup::Screen;
   QImage* surface = nullptr;
   if (g.target == "tel") {
     group = LinkGroup::Screen;
-    if (w) surface = &w->screenBuffer;
+    surface = &st.screenBuffer;
   } else if (g.target == "fnc") {
     group = LinkGroup::Panel;
-    if (w) surface = &w->panelBuffer;
+    surface = &st.panelBuffer;
   } else if (g.target == "pan") {
     group = LinkGroup::Background;
-    if (w) surface = &w->Imp->picture();
+    surface = &st.Imp.picture();
   } else {
     return;
   }
@@ -349,7 +348,7 @@ void objectGrid(Runtime& rt, const Grid& g, int cell) {
         if (surface) drawTransparent(*surface, shapePicture(rt, o.shape), area);
         addObjectLink(rt, group, area, o.key);
       });
-  if (w && g.target == "pan") w->Imp->update();
+  if (g.target == "pan") st.Imp.update();
 }
 
 // The width of one cell, held within what can ever be seen, so that no width
@@ -367,12 +366,12 @@ void monitorGrid(Runtime& rt, const Grid& g) {
   const int x = scaled(g.x), y = scaled(g.y), height = scaled(g.height);
   // One pixel more than the scaled cell, so that cells never leave gaps.
   const int cell = scaled(cellWidth(g)) + 1;
-  TForm10* monitor = rt.monitor;
+  MonitorStage& mst = rt.stage.monitor;
   walkGrid(
       gridObjects(rt.state, g.place), cell, g.columns, [&](int down) { return down <= height; },
       [&](const GridObject& o, int across, int down) {
         const QRect area(x + across, y + down, cell, cell);
-        if (monitor) drawTransparent(monitor->monitorBuffer, shapePicture(rt, o.shape), area);
+        drawTransparent(mst.monitorBuffer, shapePicture(rt, o.shape), area);
         addObjectLink(rt, LinkGroup::Screen, area, o.key);
       });
 }
@@ -386,7 +385,7 @@ void displayObjects(Runtime& rt) {
   else if (g.place == "loc") g.place = s.posic;
   g.target = valueParam(rt, 2);
   if (g.target.empty()) g.target = "fnc";
-  const QSize panel = rt.form1 ? rt.form1->panelBuffer.size() : QSize(0, 0);
+  const QSize panel = rt.stage.panelBuffer.size();
   g.x = parseIntOr(valueParam(rt, 3), 0);
   g.y = parseIntOr(valueParam(rt, 4), 0);
   g.width = parseIntOr(valueParam(rt, 5), panel.width());
@@ -410,17 +409,18 @@ void preloadObjects(Runtime& rt) {
 }
 
 // showobj= key, what, and what the screen model needs.
-void showTitleOnScreen(Runtime& rt, TForm1& w, const std::string& title) {
+void showTitleOnScreen(Runtime& rt, const std::string& title) {
+  Stage& st = rt.stage;
   // A title written without a colour takes the text colour; a colour that
   // does not convert still fails the run.
   const std::string colourText = valueParam(rt, 9);
   const QColor colour =
       colourText.empty() ? textColour(rt) : QColor::fromRgba(colourToRgb(colourValue(colourText)));
   const int x = parseIntOr(valueParam(rt, 4), 0), y = parseIntOr(valueParam(rt, 5), 0);
-  QImage& buffer = w.screenBuffer;
+  QImage& buffer = st.screenBuffer;
   const int width = parseIntOr(valueParam(rt, 6), buffer.width());
   const int height = parseIntOr(valueParam(rt, 7), buffer.height());
-  CanvasStyle& canvas = w.screenCanvas;
+  CanvasStyle& canvas = st.screenCanvas;
   const int baseSize = rt.state.text.fontSize;
   canvas.font.setPointSize(std::max(1, baseSize + parseIntOr(valueParam(rt, 8), 0)));
   canvas.fontColour = colour;
@@ -436,38 +436,39 @@ void showTitleOnScreen(Runtime& rt, TForm1& w, const std::string& title) {
   canvas.fontColour = textColour(rt);
 }
 
-void showTitleOnPanel(Runtime& rt, TForm1& w, const std::string& title) {
-  QImage& buffer = w.panelBuffer;
+void showTitleOnPanel(Runtime& rt, const std::string& title) {
+  Stage& st = rt.stage;
+  QImage& buffer = st.panelBuffer;
   if (buffer.isNull()) return;
   const int x = parseIntOr(valueParam(rt, 4), 0), y = parseIntOr(valueParam(rt, 5), 0);
   QPainter painter(&buffer);
-  painter.setFont(w.panelCanvas.font);
-  painter.setPen(w.panelCanvas.fontColour);
+  painter.setFont(st.panelCanvas.font);
+  painter.setPen(st.panelCanvas.fontColour);
   painter.drawText(QRect(x, y, buffer.width(), buffer.height()), Qt::AlignLeft | Qt::AlignTop, forDisplay(title));
 }
 
-void showShapeOnPicture(Runtime& rt, TForm1& w, const std::string& shape) {
+void showShapeOnPicture(Runtime& rt, const std::string& shape) {
+  Stage& st = rt.stage;
   loadPicture(rt, shape, Surface::BufShp);
   const std::string where = valueParam(rt, 3);
-  QImage* surface = where == "tel" ? &w.screenBuffer
-                    : where == "fnc" ? &w.panelBuffer
-                    : where == "pan" ? &w.Imp->picture()
+  QImage* surface = where == "tel" ? &st.screenBuffer
+                    : where == "fnc" ? &st.panelBuffer
+                    : where == "pan" ? &st.Imp.picture()
                                      : nullptr;
   if (!surface) return;
   const QRect area(parseIntOr(valueParam(rt, 4), 0), parseIntOr(valueParam(rt, 5), 0),
                    parseIntOr(valueParam(rt, 6), 180), parseIntOr(valueParam(rt, 7), 180));
-  drawTransparent(*surface, w.BufShp->picture(), area);
-  if (where == "pan") w.Imp->update();
+  drawTransparent(*surface, st.BufShp.picture(), area);
+  if (where == "pan") st.Imp.update();
 }
 
 void showOnPictureScreen(Runtime& rt, const std::string& what, const std::string& text, const std::string& shape) {
-  TForm1* w = rt.form1;
-  if (!w) return;
+  Stage& st = rt.stage;
   const std::string where = valueParam(rt, 3);
-  if (what == "dsc" || (what == "tit" && where == "msg")) return w->Msg->appendPlainText(forDisplay(text));
-  if (what == "tit" && where == "tel") return showTitleOnScreen(rt, *w, text);
-  if (what == "tit" && where == "fnc") return showTitleOnPanel(rt, *w, text);
-  if (what == "shp") showShapeOnPicture(rt, *w, shape);
+  if (what == "dsc" || (what == "tit" && where == "msg")) return st.Msg.appendPlainText(forDisplay(text));
+  if (what == "tit" && where == "tel") return showTitleOnScreen(rt, text);
+  if (what == "tit" && where == "fnc") return showTitleOnPanel(rt, text);
+  if (what == "shp") showShapeOnPicture(rt, shape);
 }
 
 void showOnPage(Runtime& rt, const std::string& what, const std::string& text, const std::string& shape) {

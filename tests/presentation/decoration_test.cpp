@@ -367,7 +367,7 @@ TEST_F(DecorationGame, Model4ScrollScalesWhatIsGivenButNotTheDefaultedSize) {
 
 TEST_F(DecorationGame, ScrollAndFlipAlsoMoveTheMapWhileItShows) {
   const QImage map = gradient(QSize(40, 30));
-  w().MapJog->setPicture(map);
+  w().MapJog->surface().setPicture(map);
   w().Abok1->setCurrentIndex(TForm1::PageMapa);
   ASSERT_TRUE(run({"scroll right,0,0,40,30,4"}));
   const QImage& shownMap = w().MapJog->picture();
@@ -375,12 +375,12 @@ TEST_F(DecorationGame, ScrollAndFlipAlsoMoveTheMapWhileItShows) {
   EXPECT_EQ(shownMap.pixel(4, 29), origin(0, 29));
   EXPECT_EQ(shownMap.pixel(39, 0), origin(35, 0));
 
-  w().MapJog->setPicture(map);
+  w().MapJog->surface().setPicture(map);
   ASSERT_TRUE(run({"flip vertical"}));
   EXPECT_EQ(w().MapJog->picture().pixel(7, 0), origin(7, 29));
 
   // Hidden, the map is left alone.
-  w().MapJog->setPicture(map);
+  w().MapJog->surface().setPicture(map);
   w().Abok1->setCurrentIndex(TForm1::Page1);
   ASSERT_TRUE(run({"flip", "scroll up,0,0,40,30,4"}));
   EXPECT_EQ(w().MapJog->picture(), map);
@@ -414,7 +414,7 @@ TEST_F(DecorationGame, FlipMirrorsTheScreenBuffer) {
 
 TEST_F(DecorationGame, Model3FlipsThePageNotTheScreen) {
   ASSERT_TRUE(run({"modo= 3"}));
-  QImage& page = w().TelMod3->picture();
+  QImage& page = w().TelMod3->surface().picture();
   ASSERT_FALSE(page.isNull());
   page = gradient(page.size());
   const QImage screen = gradient(w().screenBuffer.size());

@@ -15,7 +15,7 @@ TEST_F(LayoutGame, DeftelPlacesTheScreenAndItsBufferAndHidesItWithoutAFontSize) 
 
   ASSERT_TRUE(run({"deftel= 10,10,300,200,Serif,00FF00,0000FF,B-U,12"}));
   EXPECT_TRUE(w.Tela->isVisibleTo(&w));
-  for (const CanvasStyle* c : {&w.screenCanvas, &w.Tela->canvas}) {
+  for (const CanvasStyle* c : {&w.screenCanvas, &w.Tela->surface().canvas}) {
     EXPECT_EQ(c->font.pointSize(), 12);
     EXPECT_EQ(c->font.family(), "Serif");
     EXPECT_TRUE(c->font.bold());

@@ -7,7 +7,7 @@
 #include "media/audio.h"
 #include "presentation/layout.h"
 #include "presentation/layoutgame.h"
-#include "presentation/linkinput.h"
+#include "presentation/stageinput.h"
 #include "support/wavefile.h"
 #include "text/strings.h"
 #include "windows/forms.h"

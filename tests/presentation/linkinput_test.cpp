@@ -6,7 +6,7 @@
 #include "app/program.h"
 #include "engine/commandtable.h"
 #include "engine/guard.h"
-#include "presentation/linkinput.h"
+#include "presentation/stageinput.h"
 #include "presentation/mainwindow.h"
 #include "runtime/startup.h"
 #include "support/gamefolder.h"
@@ -130,7 +130,7 @@ struct LinkInputTest : ::testing::Test {
       s->resize(200, 100);
       QImage blank(200, 100, QImage::Format_RGB32);
       blank.fill(Qt::black);
-      s->setPicture(blank);
+      s->surface().setPicture(blank);
     }
   }
   void saveImage(const char* name, Qt::GlobalColor colour) {

@@ -101,7 +101,7 @@ TEST_F(PictureGame, AnEventDuringThePictureLoadDoesNotSwapThePicture) {
     static_cast<corvant::test::TestHost&>(rt.host).onPump = [&rt] {
       QImage blue(20, 10, QImage::Format_RGB32);
       blue.fill(Qt::blue);
-      rt.form1->BufShp->setPicture(blue);
+      rt.form1->BufShp->surface().setPicture(blue);
     };
     // Long enough that the loader handles events on its next picture.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));

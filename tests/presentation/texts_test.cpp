@@ -22,7 +22,7 @@ QStringList pageLines(const QPlainTextEdit* page) { return page->toPlainText().s
 TEST_F(LayoutGame, TextModeEffectsPlaceTheText) {
   TForm1& w = p->window();
   ASSERT_TRUE(run({"modo= 0", "autocls off", "veltec= 0"}));
-  const int lines = pageLineCount(*w.MsgMd0);
+  const int lines = pageLineCount(p->rt().stage.MsgMd0);
   ASSERT_GT(lines, 4);
 
   ASSERT_TRUE(run({"msg= one", "efeito= direto", "msg= two"}));

@@ -1,0 +1,128 @@
+#pragma once
+// Views: the widgets that present the stage's components. Each view binds
+// one widget to one component, presents it whole when bound and then each
+// change as the component reports it, and hands what the player does to the
+// widget (typing, scrolling) back to the component.
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "stage/surfaces.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QStackedWidget;
+
+namespace corvant {
+
+class WidgetView : public ElementView {
+ public:
+  WidgetView(Element& element, QWidget& widget);
+  ~WidgetView() override;
+  void present(StageChange change) override;
+
+ protected:
+  // The whole component, once, when the view is bound.
+  void presentAll();
+  virtual void presentContent() {}
+  virtual void presentOptions() {}
+  virtual void presentScroll() {}
+  virtual void presentPage() {}
+  virtual void presentFocus();
+
+  Element& element_;
+  QPointer<QWidget> widget_;
+};
+
+// A component with nothing of its own to show: a panel, a page, a window.
+class PlainView : public WidgetView {
+ public:
+  PlainView(Element& element, QWidget& widget) : WidgetView(element, widget) { presentAll(); }
+};
+
+// A window: focus means becoming the active window; it may be shaped,
+// disabled, maximised.
+class WindowView : public WidgetView {
+ public:
+  WindowView(Window& window, QWidget& widget) : WidgetView(window, widget), window_(window) { presentAll(); }
+  void present(StageChange change) override;
+
+ private:
+  void presentFocus() override;
+  void presentOptions() override;
+  Window& window_;
+};
+
+class LabelView : public WidgetView {
+ public:
+  LabelView(TextLabel& label, QLabel& widget);
+
+ private:
+  void presentContent() override;
+  void presentOptions() override;
+  TextLabel& label_;
+};
+
+class TextAreaView : public WidgetView {
+ public:
+  TextAreaView(TextArea& area, QPlainTextEdit& widget);
+  QSize innerSize() const override;
+
+ protected:
+  void presentOptions() override;
+
+ private:
+  void presentContent() override;
+  void presentScroll() override;
+  TextArea& area_;
+};
+
+class LineInputView : public WidgetView {
+ public:
+  LineInputView(LineInput& input, QLineEdit& widget);
+
+ private:
+  void presentContent() override;
+  void presentOptions() override;
+  LineInput& input_;
+};
+
+class PagesView : public WidgetView {
+ public:
+  PagesView(Pages& pages, QStackedWidget& widget);
+
+ private:
+  void presentPage() override;
+  Pages& pages_;
+};
+
+class ScrollBoxView : public WidgetView {
+ public:
+  ScrollBoxView(ScrollBox& box, QScrollArea& widget);
+  QSize innerSize() const override;
+
+ private:
+  void presentScroll() override;
+  ScrollBox& box_;
+};
+
+// A window's views, released before its widgets go.
+class StageViews {
+ public:
+  template <typename View, typename Component, typename Widget>
+  Widget* bind(Component& component, Widget* widget) {
+    views_.push_back(std::make_unique<View>(component, *widget));
+    return widget;
+  }
+  void add(std::unique_ptr<ElementView> view) { views_.push_back(std::move(view)); }
+  void clear() { views_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<ElementView>> views_;
+};
+
+}  // namespace corvant

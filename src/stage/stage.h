@@ -1,0 +1,122 @@
+#pragma once
+// The stage: everything a game shows, as plain data. Handlers change it and
+// tests read it without any window; the windows are views that present it
+// and turn the player's mouse and keys into input on its components.
+//
+// Components keep the game's own names, the ones its documentation and
+// every game script speak of.
+#include <QImage>
+
+#include "stage/surfaces.h"
+
+namespace corvant {
+
+// Where text may go on the monitor picture, in monitor pixels.
+struct MonitorMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The monitor of model "4": the game picture scaled between two bars.
+struct MonitorStage {
+  Window window{"TForm10", QRect(0, 0, 729, 468), true};
+  Element ShpTop{"ShpTop", QRect(0, 0, 65, 65)};
+  Element ShpBot{"ShpBot", QRect(0, 0, 65, 65)};
+  Element PanMon{"PanMon", QRect(0, 0, 656, 451)};
+  PictureSurface Monitor{"Monitor", QRect(0, 0, 640, 420)};
+  TextLabel Sombra{"Sombra", QRect(), true};
+  TextLabel Legda{"Legda", QRect(), true};
+  LineInput Inpt4{"Inpt4", QRect(50, 5, 185, 26), true};
+
+  // Everything drawn in model "4" lands here first; the end of a run and
+  // `refresh` copy it onto Monitor.
+  QImage monitorBuffer;
+  CanvasStyle monitorCanvas;
+  MonitorMargins margins;
+  QColor letterbox = Qt::black;
+
+  // Both bars take the letterbox colour.
+  void paintBars() {
+    ShpTop.setColours(letterbox, std::nullopt);
+    ShpBot.setColours(letterbox, std::nullopt);
+  }
+};
+
+// The full-screen backdrop behind the main window: a stretched picture and
+// the placement toggle in its corner.
+struct BackdropStage {
+  Window window{"TForm1F", QRect(), true};
+  PictureSurface Imag{"Imag"};
+  PictureSurface Image1{"Image1", QRect(0, 0, 20, 20)};
+};
+
+struct Stage {
+  // The outer notebook's pages and the viewport's, by the names the layout
+  // uses.
+  enum OuterPage { PageDefault = 0, PageImagens = 1, PageAbertura = 2 };
+  enum ViewportPage { Page1 = 0, Page0 = 1, Page2 = 2, PageMapa = 3, Page3 = 4, PageDown = 5 };
+
+  // The main window itself.
+  Window window{"TForm1", QRect(0, 0, 900, 420), true};
+  Pages Abok0{"Abok0", QRect(0, 0, 900, 420)};
+  // The game page: the window background, the end button, the viewport,
+  // the command panel, the message strip, the command line, the input box.
+  PictureSurface Imp{"Imp", QRect(0, 0, 900, 420)};
+  PictureSurface btFim{"btFim", QRect(), true};
+  TextLabel lbFim{"lbFim", QRect(), true};
+  Pages Abok1{"Abok1", QRect(), true};
+  Element PanTel{"PanTel"};
+  PictureSurface Tela{"Tela"};
+  TextLabel Sombra{"Sombra"};
+  TextLabel Legda{"Legda"};
+  Element Palco{"Palco", QRect(), true};
+  Element Cine{"Cine"};
+  Element moSbx{"moSbx", QRect(), true};
+  TextLabel BarraTop{"BarraTop"};
+  TextArea MsgMd0{"MsgMd0"};
+  BrowserPage WebB{"WebB"};
+  ScrollBox Sbc1{"Sbc1"};
+  // What Sbc1 scrolls: the map picture and, above it, the marker. At least
+  // as large as the part in view, so the marker shows anywhere in the box
+  // even over a map smaller than it.
+  Element mapArea{"mapArea"};
+  PictureSurface MapJog{"MapJog"};
+  PictureSurface Voce{"Voce"};
+  ScrollBox Sbox2{"Sbox2"};
+  PictureSurface Tela3{"Tela3"};
+  Pages Abok2{"Abok2", QRect(), true};
+  PictureSurface TelCmd{"TelCmd"};
+  TextArea Msg{"Msg", QRect(), true};
+  LineInput Input{"Input", QRect(), true};
+  TextArea InputReg{"InputReg", QRect(), true};
+  // Pictures and stores that are never shown.
+  PictureSurface TelMod3{"TelMod3"};
+  PictureSurface BufShp{"BufShp"};
+  PictureSurface GrpTmp{"GrpTmp"};
+  PictureSurface BkTel{"BkTel"};
+  PictureSurface Hud{"Hud"};
+  PictureSurface VzrBuf{"VzrBuf"};
+  TextArea Memo3{"Memo3"};
+  TextArea Memo1{"Memo1"};
+  // The opening picture.
+  PictureSurface TelAber{"TelAber", QRect(0, 0, 900, 420)};
+  // The clock of `timer=`: each tick runs the timer script.
+  Timer RunTimer{"RunTimer"};
+
+  // Off-screen pictures: model 1 composes the screen in screenBuffer and the
+  // command panel in panelBuffer; specialBuffer is free for scripts.
+  QImage screenBuffer;
+  QImage panelBuffer;
+  QImage specialBuffer;
+  CanvasStyle screenCanvas;
+  CanvasStyle panelCanvas;
+  // What the viewport returns to when the map page, shown by a link, goes.
+  struct MapReturn {
+    bool inputVisible = false;
+    int viewportHeight = 0;
+  } mapReturn;
+
+  MonitorStage monitor;
+  BackdropStage backdrop;
+};
+
+}  // namespace corvant
