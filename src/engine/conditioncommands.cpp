@@ -1,6 +1,7 @@
 // Conditions over registers and the screen model. Jump conditions continue
 // as `goto`; execution conditions dispatch the command embedded in their own
 // parameters (which may be another condition).
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/params.h"
@@ -59,7 +60,7 @@ void traceRange(Runtime& rt, const std::array<std::string, 9>& v, const std::str
   for (int i = 3; i < 9; ++i) rt.interp.trace += "," + v[static_cast<size_t>(i)];
 }
 
-void ifModel(Runtime& rt) {
+void jumpIfScreenModel(Runtime& rt) {
   std::string model = valueParam(rt, 1);
   if (model.empty()) model = "1";
   rt.interp.trace += model;
@@ -67,7 +68,7 @@ void ifModel(Runtime& rt) {
 }
 
 template <Test T>
-void ifReg(Runtime& rt) {
+void jumpIfRegister(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const std::string operand = valueParam(rt, 2), label = valueParam(rt, 3);
@@ -79,7 +80,7 @@ void ifReg(Runtime& rt) {
   jumpWhen(rt, holds(T, reg(rt, *r), operand), label);
 }
 
-void ifRegRange(Runtime& rt) {
+void jumpIfRegisterInRange(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const auto v = valueParams(rt);
@@ -89,7 +90,7 @@ void ifRegRange(Runtime& rt) {
 }
 
 template <Test T>
-void ifExec(Runtime& rt) {
+void runIfRegister(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const auto v = valueParams(rt);
@@ -98,7 +99,7 @@ void ifExec(Runtime& rt) {
   if (holds(T, reg(rt, *r), v[1])) execute(rt, v, 3);
 }
 
-void ifExecRange(Runtime& rt) {
+void runIfRegisterInRange(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const auto v = valueParams(rt);
@@ -108,39 +109,41 @@ void ifExecRange(Runtime& rt) {
 }
 
 template <ScreenModel Model>
-void ifMod(Runtime& rt) {
+void runIfScreenModel(Runtime& rt) {
   const auto v = valueParams(rt);
   if (rt.state.modelo == Model) execute(rt, v, 1);
 }
 
 // Conditions for other editions of the kit; this runtime's edition is "jog",
 // so they only trace.
-void ifEdition(Runtime& rt) {
+void traceEditionTest(Runtime& rt) {
   const auto v = valueParams(rt);
   for (size_t i = 0; i < v.size(); ++i) rt.interp.trace += (i ? "," : "") + v[i];
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"ifmodo=", ifModel},
-    {"ifmodelo=", ifModel},
-    {"ifreg=", ifReg<Test::Equal>},
-    {"ifreg#", ifReg<Test::Differ>},
-    {"ifreg>", ifReg<Test::Greater>},
-    {"ifreg<", ifReg<Test::Less>},
-    {"ifreg~", ifRegRange},
-    {"ifmod0", ifMod<ScreenModel::Text>},
-    {"ifmod1", ifMod<ScreenModel::Picture>},
-    {"ifmod2", ifMod<ScreenModel::Html>},
-    {"ifmod3", ifMod<ScreenModel::Scrolling>},
-    {"ifmod4", ifMod<ScreenModel::Monitor>},
-    {"if=", ifExec<Test::Equal>},
-    {"if#", ifExec<Test::Differ>},
-    {"if>", ifExec<Test::Greater>},
-    {"if<", ifExec<Test::Less>},
-    {"if~", ifExecRange},
-    {"ifma=", ifEdition},
-    {"ifkor=", ifEdition},
+    {"ifmodo=", jumpIfScreenModel},
+    {"ifmodelo=", jumpIfScreenModel},
+    {"ifreg=", jumpIfRegister<Test::Equal>},
+    {"ifreg#", jumpIfRegister<Test::Differ>},
+    {"ifreg>", jumpIfRegister<Test::Greater>},
+    {"ifreg<", jumpIfRegister<Test::Less>},
+    {"ifreg~", jumpIfRegisterInRange},
+    {"ifmod0", runIfScreenModel<ScreenModel::Text>},
+    {"ifmod1", runIfScreenModel<ScreenModel::Picture>},
+    {"ifmod2", runIfScreenModel<ScreenModel::Html>},
+    {"ifmod3", runIfScreenModel<ScreenModel::Scrolling>},
+    {"ifmod4", runIfScreenModel<ScreenModel::Monitor>},
+    {"if=", runIfRegister<Test::Equal>},
+    {"if#", runIfRegister<Test::Differ>},
+    {"if>", runIfRegister<Test::Greater>},
+    {"if<", runIfRegister<Test::Less>},
+    {"if~", runIfRegisterInRange},
+    {"ifma=", traceEditionTest},
+    {"ifkor=", traceEditionTest},
 };
+// clang-format on
 
 }  // namespace
 

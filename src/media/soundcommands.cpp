@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "media/audio.h"
@@ -48,7 +49,7 @@ void playSingleWave(Runtime& rt, const QString& file, bool wait) {
   }
 }
 
-void playsnd(Runtime& rt) {
+void playWaveSound(Runtime& rt) {
   const std::string name = valueParam(rt, 1);
   const std::string mode = valueParam(rt, 2);
   if (name.empty()) return void(rt.interp.trace += " <--- n\xE3o definiu nome de arquivo .wav");
@@ -98,7 +99,7 @@ void loadSlotWave(Runtime& rt, media::SoundSlots& s, int index, const std::strin
   rt.pumpEvents();
 }
 
-void dxsound(Runtime& rt) {
+void controlSoundSlot(Runtime& rt) {
   std::array<std::string, 7> p;
   for (size_t i = 0; i < p.size(); ++i) p[i] = valueParam(rt, static_cast<int>(i) + 1);
   media::SoundSlots& s = soundSlots(rt);
@@ -144,12 +145,14 @@ void dxsound(Runtime& rt) {
   slot.started = true;
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"playsnd", playsnd},
-    {"playsound", playsnd},
-    {"dxsound", dxsound},
-    {"dxsound=", dxsound},
+    {"playsnd", playWaveSound},
+    {"playsound", playWaveSound},
+    {"dxsound", controlSoundSlot},
+    {"dxsound=", controlSoundSlot},
 };
+// clang-format on
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -98,7 +99,7 @@ void showSubtitle(Runtime& rt, QLabel& legend, QLabel& shadow, const SubtitleReq
   legend.raise();
 }
 
-void subtitle(Runtime& rt) {
+void placeSubtitle(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   std::array<std::string, 9> p;
   for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
@@ -170,7 +171,7 @@ void overlayPiece(Runtime& rt, bool link) {
   rt.state.links.add(kViewerActive ? LinkGroup::Screen : LinkGroup::Viewer, std::move(rec));
 }
 
-void hud(Runtime& rt) {
+void controlOverlay(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   DecorationState& d = decorationState(rt);
   const std::string p1 = valueParam(rt, 1);
@@ -210,7 +211,7 @@ WorkSurface workSurface(Runtime& rt) {
   return {};
 }
 
-void shape(Runtime& rt) {
+void drawShape(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   const std::string p1 = valueParam(rt, 1);
   trace += p1;
@@ -335,10 +336,10 @@ void scrollRegion(Runtime& rt, bool rolling) {
   }
 }
 
-void scroll(Runtime& rt) { scrollRegion(rt, false); }
-void rollon(Runtime& rt) { scrollRegion(rt, true); }
+void scrollScreen(Runtime& rt) { scrollRegion(rt, false); }
+void rollScreen(Runtime& rt) { scrollRegion(rt, true); }
 
-void flip(Runtime& rt) {
+void mirrorScreen(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
   const std::string word = p1.empty() ? "horizontal" : p1;
@@ -355,10 +356,18 @@ void flip(Runtime& rt) {
   }
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"legenda=", subtitle}, {"subtitle=", subtitle}, {"hud=", hud},       {"shape=", shape},
-    {"shape", shape},       {"scroll", scroll},      {"rollon", rollon}, {"flip", flip},
+    {"legenda=", placeSubtitle},
+    {"subtitle=", placeSubtitle},
+    {"hud=", controlOverlay},
+    {"shape=", drawShape},
+    {"shape", drawShape},
+    {"scroll", scrollScreen},
+    {"rollon", rollScreen},
+    {"flip", mirrorScreen},
 };
+// clang-format on
 
 }  // namespace
 

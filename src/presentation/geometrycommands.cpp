@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -113,7 +114,7 @@ void applyWidgetLook(const GeometryParams& g, QWidget* target, bool clearTextFir
   target->setFont(font);
 }
 
-void deftel(Runtime& rt) {
+void setScreenGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const GeometryParams g = readGeometry(rt);
@@ -133,7 +134,7 @@ void deftel(Runtime& rt) {
   w->Tela->update();
 }
 
-void defvis(Runtime& rt) {
+void setViewportGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const GeometryParams g = readGeometry(rt);
@@ -142,7 +143,7 @@ void defvis(Runtime& rt) {
   applyWidgetLook(g, w->Abok1, false);
 }
 
-void defcmd(Runtime& rt) {
+void setCommandLineGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const GeometryParams g = readGeometry(rt);
@@ -151,7 +152,7 @@ void defcmd(Runtime& rt) {
   applyWidgetLook(g, w->Input, true);
 }
 
-void deffnc(Runtime& rt) {
+void setPanelGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const GeometryParams g = readGeometry(rt);
@@ -172,7 +173,7 @@ void deffnc(Runtime& rt) {
 
 // The bar above the model 0 memo. Each "on" takes another 20 pixels from
 // the memo, so two in a row shrink it twice.
-void barratop(Runtime& rt) {
+void toggleMemoTopBar(Runtime& rt) {
   TForm1* w = rt.form1;
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
@@ -187,7 +188,7 @@ void barratop(Runtime& rt) {
   setWidgetColours(w->BarraTop, w->Input->palette().color(QPalette::Base), std::nullopt);
 }
 
-void msgbar(Runtime& rt) {
+void setMessageScrollBars(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const std::string p1 = valueParam(rt, 1);
@@ -196,7 +197,7 @@ void msgbar(Runtime& rt) {
   w->Msg->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void borda4(Runtime& rt) {
+void setMonitorLetterbox(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const QColor colour = p1.empty() ? backgroundColour(rt) : colourParam(p1);
   if (!rt.monitor) return;
@@ -204,38 +205,38 @@ void borda4(Runtime& rt) {
   rt.monitor->paintBars();
 }
 
-void fncfnd(Runtime& rt) {
+void setPanelBackground(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const QColor colour = p1.empty() ? colourOr(rt.state.config.at(94), backgroundColour(rt)) : colourParam(p1);
   if (rt.form1) setWidgetColours(rt.form1->Abok2, colour, std::nullopt);
 }
 
-void fnctxt(Runtime& rt) {
+void setPanelTextColour(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const QColor colour = p1.empty() ? colourOr(rt.state.config.at(19), Qt::white) : colourParam(p1);
   if (rt.form1) setWidgetColours(rt.form1->Abok2, std::nullopt, colour);
 }
 
 // The screen back buffer's canvas alone: the next drawing and text use it.
-void telacorfnd(Runtime& rt) {
+void setScreenBrush(Runtime& rt) {
   const QColor colour = colourParam(valueParam(rt, 1));
   if (rt.form1) rt.form1->screenCanvas.brush = colour;
 }
-void telacortxt(Runtime& rt) {
+void setScreenTextColour(Runtime& rt) {
   const QColor colour = colourParam(valueParam(rt, 1));
   if (rt.form1) rt.form1->screenCanvas.fontColour = colour;
 }
-void telafntnome(Runtime& rt) {
+void setScreenFontName(Runtime& rt) {
   if (rt.form1) rt.form1->screenCanvas.font.setFamily(text::toQString(valueParam(rt, 1)));
 }
-void telafntalt(Runtime& rt) {
+void setScreenFontSize(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const auto size = text::parseInt(p1);
   if (!size) throw ScriptError("'" + p1 + "' is not a valid integer value");
   if (rt.form1 && *size > 0) rt.form1->screenCanvas.font.setPointSize(*size);
 }
 
-void setfoco(Runtime& rt) {
+void moveFocus(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
   TForm1* w = rt.form1;
@@ -257,7 +258,7 @@ void setfoco(Runtime& rt) {
 }
 
 // The length of the model 3 page.
-void altura(Runtime& rt) {
+void setPageHeight(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const int fallback = w->Sbox2->height() - 10;
@@ -271,14 +272,32 @@ void altura(Runtime& rt) {
   w->TelMod3->setPicture(resized);
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"deftel=", deftel},         {"deftel", deftel},           {"deftela=", deftel},       {"deftela", deftel},
-    {"defvis=", defvis},         {"defvis", defvis},           {"defcmd=", defcmd},        {"defcmd", defcmd},
-    {"deffnc=", deffnc},         {"deffnc", deffnc},           {"barratop", barratop},     {"msgbar=", msgbar},
-    {"borda4=", borda4},         {"border4=", borda4},         {"fncfnd=", fncfnd},        {"fnctxt=", fnctxt},
-    {"telacorfnd=", telacorfnd}, {"telacortxt=", telacortxt}, {"telafntnome=", telafntnome},
-    {"telafntalt=", telafntalt}, {"setfoco=", setfoco},       {"altura=", altura},
+    {"deftel=", setScreenGeometry},
+    {"deftel", setScreenGeometry},
+    {"deftela=", setScreenGeometry},
+    {"deftela", setScreenGeometry},
+    {"defvis=", setViewportGeometry},
+    {"defvis", setViewportGeometry},
+    {"defcmd=", setCommandLineGeometry},
+    {"defcmd", setCommandLineGeometry},
+    {"deffnc=", setPanelGeometry},
+    {"deffnc", setPanelGeometry},
+    {"barratop", toggleMemoTopBar},
+    {"msgbar=", setMessageScrollBars},
+    {"borda4=", setMonitorLetterbox},
+    {"border4=", setMonitorLetterbox},
+    {"fncfnd=", setPanelBackground},
+    {"fnctxt=", setPanelTextColour},
+    {"telacorfnd=", setScreenBrush},
+    {"telacortxt=", setScreenTextColour},
+    {"telafntnome=", setScreenFontName},
+    {"telafntalt=", setScreenFontSize},
+    {"setfoco=", moveFocus},
+    {"altura=", setPageHeight},
 };
+// clang-format on
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -40,7 +41,7 @@ QSize measuredText(const QFont& font, const std::string& s) {
 }
 
 // linkpainel=: a link on the window background, drawn at once.
-void linkPanel(Runtime& rt) {
+void addBackgroundLink(Runtime& rt) {
   std::array<std::string, 9> p;
   for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
   LinkRecord rec;
@@ -79,7 +80,7 @@ void linkPanel(Runtime& rt) {
 }
 
 // click / tic: an area on the monitor picture of model "4".
-void monitorArea(Runtime& rt) {
+void addMonitorArea(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   const std::string p1 = valueParam(rt, 1), p2 = valueParam(rt, 2);
   const bool picture = namesPicture(p1);
@@ -143,10 +144,10 @@ void switchLinks(Runtime& rt, bool on) {
   if (auto group = linkGroupByWord(word)) links.setActive(*group, on);
 }
 
-void linksOff(Runtime& rt) { switchLinks(rt, false); }
-void linksOn(Runtime& rt) { switchLinks(rt, true); }
+void disableLinks(Runtime& rt) { switchLinks(rt, false); }
+void enableLinks(Runtime& rt) { switchLinks(rt, true); }
 
-void zeroLinks(Runtime& rt) {
+void clearLinks(Runtime& rt) {
   const std::string word = valueParam(rt, 1);
   LinkTable& links = rt.state.links;
   if (word.empty()) return links.clearAll();
@@ -161,23 +162,25 @@ void storePair(Runtime& rt, int x, int y) {
   reg(rt, registerNumber(numberParam(rt, 2))) = intToText(y);
 }
 
-void getClick(Runtime& rt) { storePair(rt, rt.state.lastPressX, rt.state.lastPressY); }
-void getXY(Runtime& rt) { storePair(rt, rt.state.links.insideX, rt.state.links.insideY); }
+void storeLastPress(Runtime& rt) { storePair(rt, rt.state.lastPressX, rt.state.lastPressY); }
+void storeInsidePoint(Runtime& rt) { storePair(rt, rt.state.links.insideX, rt.state.links.insideY); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"linkpainel=", linkPanel},
-    {"lnkpan=", linkPanel},
-    {"linkpan=", linkPanel},
-    {"click", monitorArea},
-    {"tic", monitorArea},
-    {"linksoff", linksOff},
-    {"linkson", linksOn},
-    {"zeralinks", zeroLinks},
-    {"zeralinks=", zeroLinks},
-    {"getclick", getClick},
-    {"getclick=", getClick},
-    {"getxy", getXY},
+    {"linkpainel=", addBackgroundLink},
+    {"lnkpan=", addBackgroundLink},
+    {"linkpan=", addBackgroundLink},
+    {"click", addMonitorArea},
+    {"tic", addMonitorArea},
+    {"linksoff", disableLinks},
+    {"linkson", enableLinks},
+    {"zeralinks", clearLinks},
+    {"zeralinks=", clearLinks},
+    {"getclick", storeLastPress},
+    {"getclick=", storeLastPress},
+    {"getxy", storeInsidePoint},
 };
+// clang-format on
 
 }  // namespace
 

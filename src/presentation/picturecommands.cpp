@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
@@ -152,7 +153,7 @@ void displayText(Runtime& rt) {
   if (w) w->Msg->clear();
 }
 
-void display(Runtime& rt) {
+void displayPictureOrText(Runtime& rt) {
   // "$" is the accumulated text, never a register name.
   if (rt.interp.P(1) != "$") {
     const std::string p1 = valueParam(rt, 1);
@@ -181,7 +182,7 @@ void telaOnMonitor(Runtime& rt, TForm10& m, const QImage& picture) {
 }
 
 // A full-screen picture and the script that a press on the screen runs.
-void tela(Runtime& rt) {
+void showScreenPicture(Runtime& rt) {
   GameState& s = rt.state;
   std::string& trace = rt.interp.trace;
   std::string file = valueParam(rt, 1);
@@ -246,7 +247,7 @@ void resetScreenFont(Runtime& rt, CanvasStyle& canvas) {
   if (general.pointSize() > 0) canvas.font.setPointSize(general.pointSize());
 }
 
-void cls(Runtime& rt) {
+void clearScreen(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const Rect r = rectParams(rt, backgroundColour(rt), w->Tela->size());
@@ -265,7 +266,7 @@ void cls(Runtime& rt) {
   w->Tela3->setPicture(w->TelMod3->picture());
 }
 
-void clearbuf(Runtime& rt) {
+void clearScreenBuffer(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const Rect r = rectParams(rt, backgroundColour(rt), w->Tela->size());
@@ -277,7 +278,7 @@ void clearbuf(Runtime& rt) {
   resetScreenFont(rt, w->screenCanvas);
 }
 
-void clearfnc(Runtime& rt) {
+void clearPanel(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const bool now = valueParam(rt, 1) == "now";
@@ -293,7 +294,7 @@ void clearfnc(Runtime& rt) {
   rt.pumpEvents();
 }
 
-void clearpan(Runtime& rt) {
+void clearWindowBackground(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const Rect r = rectParams(rt, backgroundColour(rt), w->Imp->size());
@@ -301,7 +302,7 @@ void clearpan(Runtime& rt) {
   w->Imp->update();
 }
 
-void refresh(Runtime& rt) {
+void refreshSurface(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const std::string what = valueParam(rt, 1);
@@ -319,7 +320,7 @@ void refresh(Runtime& rt) {
   rt.pumpEvents();
 }
 
-void savebuf(Runtime& rt) {
+void copyScreenToBuffer(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   if (rt.state.modelo == ScreenModel::Picture) QPainter(&w->screenBuffer).drawImage(0, 0, w->Tela->picture());
@@ -337,15 +338,15 @@ void loadIntoBuffer(Runtime& rt, QImage& buffer) {
   if (imaging::loadPictureFileCached(path, files::resolve(path), picture)) buffer = picture;
 }
 
-void loadbuftela(Runtime& rt) {
+void loadScreenBuffer(Runtime& rt) {
   if (rt.form1) loadIntoBuffer(rt, rt.form1->screenBuffer);
 }
 
-void loadbufesp(Runtime& rt) {
+void loadSpecialBuffer(Runtime& rt) {
   if (rt.form1) loadIntoBuffer(rt, rt.form1->specialBuffer);
 }
 
-void getbufesp(Runtime& rt) {
+void copyFromSpecialBuffer(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w || w->specialBuffer.isNull() || w->screenBuffer.isNull()) return;
   const int x = parseIntOr(valueParam(rt, 1), 0), y = parseIntOr(valueParam(rt, 2), 0);
@@ -358,7 +359,7 @@ void getbufesp(Runtime& rt) {
 // holds, in the game folder: the working directory of a game started the
 // usual way, and the one folder a game may write to wherever it was started
 // from.
-void getfoto(Runtime& rt) {
+void saveSnapshot(Runtime& rt) {
   TForm1* w = rt.form1;
   std::string name = "foto.jpg";
   if (!rt.interp.P(1).empty()) {
@@ -381,7 +382,7 @@ void getfoto(Runtime& rt) {
 
 // The backdrop behind the main window: off, on (when the game configured
 // one), a picture or a colour.
-void fundo(Runtime& rt) {
+void setBackdrop(Runtime& rt) {
   TForm1F* backdrop = rt.backdrop;
   std::string p1 = valueParam(rt, 1);
   if (p1.empty()) p1 = "off";
@@ -395,17 +396,42 @@ void fundo(Runtime& rt) {
   backdrop->showBehindMainWindow();
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"display", display},       {"display=", display},     {"tela=", tela},           {"telpos=", tela},
-    {"telloc=", tela},          {"tela", tela},            {"telpos", tela},          {"telloc", tela},
-    {"cls", cls},               {"cleartela", cls},        {"clearscreen", cls},      {"clearbuf", clearbuf},
-    {"clearbuffer", clearbuf},  {"clearfunc", clearfnc},   {"clearfnc", clearfnc},    {"clearfunc=", clearfnc},
-    {"clearfnc=", clearfnc},    {"clearpan", clearpan},    {"clearpainel", clearpan}, {"refresh", refresh},
-    {"savebuf", savebuf},       {"putbuf", savebuf},       {"teltobuf", savebuf},     {"loadbuftela", loadbuftela},
-    {"loadbuftela=", loadbuftela}, {"loadbufesp", loadbufesp}, {"loadbufesp=", loadbufesp},
-    {"getbufesp", getbufesp},   {"getbufesp=", getbufesp}, {"getfoto", getfoto},      {"tirafoto", getfoto},
-    {"fundo=", fundo},
+    {"display", displayPictureOrText},
+    {"display=", displayPictureOrText},
+    {"tela=", showScreenPicture},
+    {"telpos=", showScreenPicture},
+    {"telloc=", showScreenPicture},
+    {"tela", showScreenPicture},
+    {"telpos", showScreenPicture},
+    {"telloc", showScreenPicture},
+    {"cls", clearScreen},
+    {"cleartela", clearScreen},
+    {"clearscreen", clearScreen},
+    {"clearbuf", clearScreenBuffer},
+    {"clearbuffer", clearScreenBuffer},
+    {"clearfunc", clearPanel},
+    {"clearfnc", clearPanel},
+    {"clearfunc=", clearPanel},
+    {"clearfnc=", clearPanel},
+    {"clearpan", clearWindowBackground},
+    {"clearpainel", clearWindowBackground},
+    {"refresh", refreshSurface},
+    {"savebuf", copyScreenToBuffer},
+    {"putbuf", copyScreenToBuffer},
+    {"teltobuf", copyScreenToBuffer},
+    {"loadbuftela", loadScreenBuffer},
+    {"loadbuftela=", loadScreenBuffer},
+    {"loadbufesp", loadSpecialBuffer},
+    {"loadbufesp=", loadSpecialBuffer},
+    {"getbufesp", copyFromSpecialBuffer},
+    {"getbufesp=", copyFromSpecialBuffer},
+    {"getfoto", saveSnapshot},
+    {"tirafoto", saveSnapshot},
+    {"fundo=", setBackdrop},
 };
+// clang-format on
 
 }  // namespace
 

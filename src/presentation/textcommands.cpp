@@ -4,6 +4,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -38,7 +39,7 @@ void stylePagePicture(Runtime& rt) {
   c.fontColour = c.pen = textColour(rt);
 }
 
-void msgPlus(Runtime& rt) {
+void appendMessage(Runtime& rt) {
   const std::string text = messageText(rt);
   traceMessage(rt, text);
   GameState& s = rt.state;
@@ -49,7 +50,7 @@ void msgPlus(Runtime& rt) {
   if (s.modelo == ScreenModel::Scrolling) stylePagePicture(rt);
 }
 
-void msgEquals(Runtime& rt) {
+void replaceMessage(Runtime& rt) {
   const std::string text = messageText(rt);
   traceMessage(rt, text);
   if (text.empty()) rt.interp.trace += "<-Falta texto!!!";
@@ -72,7 +73,7 @@ void msgEquals(Runtime& rt) {
   }
 }
 
-void clearmsg(Runtime& rt) {
+void clearMessage(Runtime& rt) {
   GameState& s = rt.state;
   TForm1* w = rt.form1;
   if (s.modelo == ScreenModel::Text && w) w->MsgMd0->clear();
@@ -81,18 +82,18 @@ void clearmsg(Runtime& rt) {
   else if (s.modelo == ScreenModel::Scrolling) s.memoText.clear();
 }
 
-void cleartxt(Runtime& rt) {
+void clearTexts(Runtime& rt) {
   rt.state.memoText.clear();
   rt.state.textBuffer.clear();
   if (rt.state.modelo == ScreenModel::Picture && rt.form1) rt.form1->Msg->clear();
 }
 
-void clearStores(Runtime& rt) {
+void clearTextStores(Runtime& rt) {
   rt.state.memoText.clear();
   rt.state.textBuffer.clear();
 }
 
-void cleartotal(Runtime& rt) {
+void clearAllSurfaces(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const QColor background = backgroundColour(rt);
@@ -109,7 +110,7 @@ void cleartotal(Runtime& rt) {
   rt.pumpEvents();
 }
 
-void linefeed(Runtime& rt) {
+void writeLineFeed(Runtime& rt) {
   GameState& s = rt.state;
   TForm1* w = rt.form1;
   if (s.modelo == ScreenModel::Text) return textModeOutput(rt, "\r\n");
@@ -134,7 +135,7 @@ void changePageFonts(Runtime& rt, Change change) {
   }
 }
 
-void fonte(Runtime& rt) {
+void setTextFont(Runtime& rt) {
   TextSettings& t = rt.state.text;
   const std::string face = valueParam(rt, 1), size = valueParam(rt, 2), colour = valueParam(rt, 3);
   if (!face.empty()) t.fontFace = face;
@@ -152,7 +153,7 @@ void fonte(Runtime& rt) {
                      (t.underline ? "undelined," : "normal");
 }
 
-void fntsize(Runtime& rt) {
+void setFontSize(Runtime& rt) {
   TextSettings& t = rt.state.text;
   const auto points = text::parseInt(valueParam(rt, 1));
   t.fontSize = points ? *points : text::parseIntOr(rt.state.config.at(16), 12);
@@ -160,7 +161,7 @@ void fntsize(Runtime& rt) {
   if (t.fontSize > 0) changePageFonts(rt, [&](QFont& f) { f.setPointSize(t.fontSize); });
 }
 
-void fntface(Runtime& rt) {
+void setFontFace(Runtime& rt) {
   TextSettings& t = rt.state.text;
   const std::string face = valueParam(rt, 1);
   rt.interp.trace += face;
@@ -168,7 +169,7 @@ void fntface(Runtime& rt) {
   changePageFonts(rt, [&](QFont& f) { f.setFamily(text::toQString(t.fontFace)); });
 }
 
-void fntsty(Runtime& rt) {
+void setFontStyle(Runtime& rt) {
   TextSettings& t = rt.state.text;
   std::string flags = valueParam(rt, 1);
   if (flags.empty()) flags = "biu";
@@ -195,7 +196,7 @@ std::vector<CanvasStyle*> followingCanvases(Runtime& rt) {
 
 QColor convertColour(const std::string& s) { return QColor::fromRgb(colourToRgb(colourValue(s))); }
 
-void corfnd(Runtime& rt) {
+void setBackgroundColour(Runtime& rt) {
   std::string colour = valueParam(rt, 1);
   if (colour.empty()) colour = rt.state.config.at(18);
   rt.state.text.backgroundColour = colour;
@@ -210,7 +211,7 @@ void corfnd(Runtime& rt) {
   for (CanvasStyle* canvas : followingCanvases(rt)) canvas->brush = c;
 }
 
-void cortxt(Runtime& rt) {
+void setTextColour(Runtime& rt) {
   std::string colour = valueParam(rt, 1);
   if (colour.empty()) colour = rt.state.config.at(19);
   rt.state.text.textColour = colour;
@@ -233,11 +234,11 @@ void setColourSetting(Runtime& rt, std::string TextSettings::*field, int configI
   rt.state.text.*field = colour;
   rt.interp.trace += colour;
 }
-void corlnk(Runtime& rt) { setColourSetting(rt, &TextSettings::linkColour, 20); }
-void corvzk(Runtime& rt) { setColourSetting(rt, &TextSettings::visitedColour, 21); }
+void setLinkColour(Runtime& rt) { setColourSetting(rt, &TextSettings::linkColour, 20); }
+void setVisitedLinkColour(Runtime& rt) { setColourSetting(rt, &TextSettings::visitedColour, 21); }
 
-void textoAppend(Runtime& rt) { rt.state.memoText += valueParam(rt, 1); }
-void textoReplace(Runtime& rt) { rt.state.memoText = valueParam(rt, 1); }
+void appendMemoText(Runtime& rt) { rt.state.memoText += valueParam(rt, 1); }
+void replaceMemoText(Runtime& rt) { rt.state.memoText = valueParam(rt, 1); }
 
 void setAlignment(QPlainTextEdit* target, Qt::Alignment a) {
   QTextOption option = target->document()->defaultTextOption();
@@ -245,7 +246,7 @@ void setAlignment(QPlainTextEdit* target, Qt::Alignment a) {
   target->document()->setDefaultTextOption(option);
 }
 
-void align(Runtime& rt) {
+void alignMessages(Runtime& rt) {
   const std::string word = valueParam(rt, 1);
   Qt::Alignment a;
   if (word == "left") a = Qt::AlignLeft;
@@ -259,7 +260,7 @@ void align(Runtime& rt) {
   else if (rt.state.modelo == ScreenModel::Picture) setAlignment(w->Msg, a);
 }
 
-void defmsg(Runtime& rt) {
+void setMessageStripGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   QPlainTextEdit* strip = w->Msg;
@@ -299,19 +300,45 @@ void moveStrip(Runtime& rt, bool outside) {
   auto n = [&](int i) { return text::parseIntOr(c.at(i), 0); };
   w->Msg->move(n(27) + (outside ? 0 : n(22)), n(28) + (outside ? 0 : n(23)));
 }
-void setmsgout(Runtime& rt) { moveStrip(rt, true); }
-void setmsgin(Runtime& rt) { moveStrip(rt, false); }
+void placeStripAbsolute(Runtime& rt) { moveStrip(rt, true); }
+void placeStripInViewport(Runtime& rt) { moveStrip(rt, false); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"msg+", msgPlus},         {"msg=", msgEquals},      {"clearmsg", clearmsg},    {"cleartxt", cleartxt},
-    {"clear$", clearStores},   {"cleartotal", cleartotal}, {"linefeed", linefeed},  {"fonte=", fonte},
-    {"font=", fonte},          {"fonte", fonte},         {"font", fonte},           {"fntsize=", fntsize},
-    {"fntface=", fntface},     {"fntsty=", fntsty},      {"corfnd=", corfnd},       {"cortxt=", cortxt},
-    {"corlnk=", corlnk},       {"corvzk=", corvzk},      {"texto", textoAppend},    {"texto+", textoAppend},
-    {"text", textoAppend},     {"text+", textoAppend},   {"txt", textoAppend},      {"txt+", textoAppend},
-    {"texto=", textoReplace},  {"text=", textoReplace},  {"txt=", textoReplace},    {"align=", align},
-    {"defmsg=", defmsg},       {"defmsg", defmsg},       {"setmsgout", setmsgout},  {"setmsgin", setmsgin},
+    {"msg+", appendMessage},
+    {"msg=", replaceMessage},
+    {"clearmsg", clearMessage},
+    {"cleartxt", clearTexts},
+    {"clear$", clearTextStores},
+    {"cleartotal", clearAllSurfaces},
+    {"linefeed", writeLineFeed},
+    {"fonte=", setTextFont},
+    {"font=", setTextFont},
+    {"fonte", setTextFont},
+    {"font", setTextFont},
+    {"fntsize=", setFontSize},
+    {"fntface=", setFontFace},
+    {"fntsty=", setFontStyle},
+    {"corfnd=", setBackgroundColour},
+    {"cortxt=", setTextColour},
+    {"corlnk=", setLinkColour},
+    {"corvzk=", setVisitedLinkColour},
+    {"texto", appendMemoText},
+    {"texto+", appendMemoText},
+    {"text", appendMemoText},
+    {"text+", appendMemoText},
+    {"txt", appendMemoText},
+    {"txt+", appendMemoText},
+    {"texto=", replaceMemoText},
+    {"text=", replaceMemoText},
+    {"txt=", replaceMemoText},
+    {"align=", alignMessages},
+    {"defmsg=", setMessageStripGeometry},
+    {"defmsg", setMessageStripGeometry},
+    {"setmsgout", placeStripAbsolute},
+    {"setmsgin", placeStripInViewport},
 };
+// clang-format on
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "engine/scripterror.h"
@@ -49,7 +50,7 @@ void floatAboveGamePage(TForm1& w) {
 
 // inptdef= font, background, text colour, size, border, style, case, lines,
 // end mode
-void inptdef(Runtime& rt) {
+void defineInputBox(Runtime& rt) {
   GameState& s = rt.state;
   std::string p[10];
   for (int i = 1; i <= 9; ++i) p[i] = valueParam(rt, i);
@@ -143,36 +144,38 @@ void openInputBox(Runtime& rt, bool commandBox) {
   box->setFocus();
 }
 
-void input(Runtime& rt) { openInputBox(rt, false); }
-void inptcmd(Runtime& rt) { openInputBox(rt, true); }
+void askForInput(Runtime& rt) { openInputBox(rt, false); }
+void askForCommand(Runtime& rt) { openInputBox(rt, true); }
 
 // The parameters are substituted, as every command's are; nothing follows.
-void inputcode(Runtime& rt) {
+void substituteInputCode(Runtime& rt) {
   numberParam(rt, 1);
   for (int i = 2; i <= 6; ++i) valueParam(rt, i);
 }
 
 // inkey register: the name of the key held now; never waits.
-void inkey(Runtime& rt) {
+void storeHeldKey(Runtime& rt) {
   const auto n = checkedRegister(rt, 1);
   if (!n) return;
   reg(rt, *n) = keyName(rt.state.heldKey);
   rt.pumpEvents();
 }
 
-void apm(Runtime& rt) { rt.pumpEvents(); }
+void processPendingEvents(Runtime& rt) { rt.pumpEvents(); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"inptdef=", inptdef},
-    {"input", input},
-    {"input=", input},
-    {"inptreg=", input},
-    {"inptcmd=", inptcmd},
-    {"inputcode", inputcode},
-    {"inputcode=", inputcode},
-    {"inkey", inkey},
-    {"apm", apm},
+    {"inptdef=", defineInputBox},
+    {"input", askForInput},
+    {"input=", askForInput},
+    {"inptreg=", askForInput},
+    {"inptcmd=", askForCommand},
+    {"inputcode", substituteInputCode},
+    {"inputcode=", substituteInputCode},
+    {"inkey", storeHeldKey},
+    {"apm", processPendingEvents},
 };
+// clang-format on
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
@@ -101,7 +102,7 @@ void clearExits(Runtime& rt) {
   for (auto& e : rt.state.exits) e.clear();
 }
 
-void getDir(Runtime& rt) {
+void storeExit(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   std::string p1 = valueParam(rt, 1);
   const std::string word = valueParam(rt, 2);
@@ -118,7 +119,7 @@ void getDir(Runtime& rt) {
 // ifnor and its sisters: P1 is a command word run with the parameters after
 // it, only while that exit leads somewhere.
 template <Direction D>
-void ifExit(Runtime& rt) {
+void runIfExit(Runtime& rt) {
   const Values v = valueParams(rt);
   Interpreter& in = rt.interp;
   for (size_t i = 0; i < v.size(); ++i) in.trace += (i ? "," : "") + v[i];
@@ -129,7 +130,7 @@ void ifExit(Runtime& rt) {
   continueAs(rt, v[0]);
 }
 
-void ifLocation(Runtime& rt) {
+void jumpIfLocation(Runtime& rt) {
   const GameState& s = rt.state;
   std::string& trace = rt.interp.trace;
   const std::string key = valueParam(rt, 1), label = valueParam(rt, 2);
@@ -142,7 +143,7 @@ void ifLocation(Runtime& rt) {
 }
 
 // The key is compared as written; `goto` substitutes and reports the label.
-void ifNotLocation(Runtime& rt) {
+void jumpUnlessLocation(Runtime& rt) {
   // A copy: the jump empties the parameters before it sets its label.
   const std::string label = rt.interp.P(2);
   if (rt.interp.P(1) != rt.state.posic) continueAsGoto(rt, label);
@@ -285,7 +286,7 @@ void screenLinkModel3(Runtime& rt, const Values& v, bool picture) {
   addLink(s.links, LinkGroup::Scrolling, std::move(rec));
 }
 
-void screenLink(Runtime& rt) {
+void addScreenLink(Runtime& rt) {
   const Values v = valueParams(rt);
   std::string& trace = rt.interp.trace;
   const bool picture = namesPicture(v[0]);
@@ -346,10 +347,10 @@ void panelLinkFrom(Runtime& rt, const Values& v) {
   addLink(rt.state.links, LinkGroup::Panel, std::move(rec));
 }
 
-void panelLink(Runtime& rt) { panelLinkFrom(rt, valueParams(rt)); }
+void addPanelLink(Runtime& rt) { panelLinkFrom(rt, valueParams(rt)); }
 
 // An exit button: a panel link to the exit's script, only when it is set.
-void exitButton(Runtime& rt) {
+void addExitButton(Runtime& rt) {
   Values v = valueParams(rt);
   const std::string script = exitByWord(rt.state, v[0]);
   if (script.empty()) return void(rt.interp.trace = v[1] + " <--- n\xE3o existe movimento nesta dire\xE7\xE3o");
@@ -369,6 +370,7 @@ void setFolder(Runtime& rt) {
   *folder = sub.empty() ? paths.gameFolder : files::join(paths.gameFolder, sub) + QStringLiteral("/");
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"local=", setLocation},
     {"local", setLocation},
@@ -395,24 +397,25 @@ const CommandEntry kCommands[] = {
     {"sair=", setExit<Direction::Out>},
     {"getout=", setExit<Direction::Out>},
     {"cleardir", clearExits},
-    {"getdir", getDir},
-    {"ifnor", ifExit<Direction::North>},
-    {"ifsul", ifExit<Direction::South>},
-    {"ifles", ifExit<Direction::East>},
-    {"ifoes", ifExit<Direction::West>},
-    {"ifloc=", ifLocation},
-    {"ifpos=", ifLocation},
-    {"ifloc#", ifNotLocation},
-    {"ifpos#", ifNotLocation},
-    {"lnkscr=", screenLink},
-    {"linktel=", screenLink},
-    {"lnktel=", screenLink},
-    {"lnkfnc=", panelLink},
-    {"linkfunc=", panelLink},
-    {"ifdir=", exitButton},
+    {"getdir", storeExit},
+    {"ifnor", runIfExit<Direction::North>},
+    {"ifsul", runIfExit<Direction::South>},
+    {"ifles", runIfExit<Direction::East>},
+    {"ifoes", runIfExit<Direction::West>},
+    {"ifloc=", jumpIfLocation},
+    {"ifpos=", jumpIfLocation},
+    {"ifloc#", jumpUnlessLocation},
+    {"ifpos#", jumpUnlessLocation},
+    {"lnkscr=", addScreenLink},
+    {"linktel=", addScreenLink},
+    {"lnktel=", addScreenLink},
+    {"lnkfnc=", addPanelLink},
+    {"linkfunc=", addPanelLink},
+    {"ifdir=", addExitButton},
     {"setdir", setFolder},
     {"setdir=", setFolder},
 };
+// clang-format on
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // and closing the map page, and the thumbnail that works as a map button.
 #include <QPainter>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "presentation/layout.h"
@@ -41,7 +42,7 @@ void loadMap(Runtime& rt) {
   if (!w->MapJog->picture().isNull()) w->MapJog->resize(w->MapJog->picture().size());
 }
 
-void markerPicture(Runtime& rt) {
+void loadMarkerPicture(Runtime& rt) {
   const std::string file = valueParam(rt, 1);
   if (fileInGraphics(rt, file)) loadMarker(rt, file, true);
 }
@@ -135,7 +136,7 @@ void defineThumbnail(Runtime& rt) {
 }
 
 // A piece of the map copied onto a surface, where a click opens the map.
-void thumbnail(Runtime& rt) {
+void drawThumbnail(Runtime& rt) {
   GameState& s = rt.state;
   MapState& m = s.map;
   const std::string sx = valueParam(rt, 1), sy = valueParam(rt, 2);
@@ -168,11 +169,12 @@ void thumbnail(Runtime& rt) {
   s.links.add(group, std::move(rec));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"loadmap=", loadMap},
     {"loadmap", loadMap},
-    {"voce=", markerPicture},
-    {"imgvoce=", markerPicture},
+    {"voce=", loadMarkerPicture},
+    {"imgvoce=", loadMarkerPicture},
     {"posmap=", placeMap},
     {"posmap", placeMap},
     {"showmap", showMap},
@@ -181,9 +183,10 @@ const CommandEntry kCommands[] = {
     {"addmap", addToMap},
     {"defpicmap=", defineThumbnail},
     {"defpicmap", defineThumbnail},
-    {"picmap=", thumbnail},
-    {"picmap", thumbnail},
+    {"picmap=", drawThumbnail},
+    {"picmap", drawThumbnail},
 };
+// clang-format on
 
 }  // namespace
 
