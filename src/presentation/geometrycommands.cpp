@@ -207,13 +207,14 @@ void setMonitorLetterbox(Runtime& rt) {
 
 void setPanelBackground(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
-  const QColor colour = p1.empty() ? colourOr(rt.state.config.at(94), backgroundColour(rt)) : colourParam(p1);
+  const QColor colour =
+      p1.empty() ? colourOr(rt.state.config.at(cfg::kPanelColour), backgroundColour(rt)) : colourParam(p1);
   if (rt.form1) setWidgetColours(rt.form1->Abok2, colour, std::nullopt);
 }
 
 void setPanelTextColour(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
-  const QColor colour = p1.empty() ? colourOr(rt.state.config.at(19), Qt::white) : colourParam(p1);
+  const QColor colour = p1.empty() ? colourOr(rt.state.config.at(cfg::kTextColour), Qt::white) : colourParam(p1);
   if (rt.form1) setWidgetColours(rt.form1->Abok2, std::nullopt, colour);
 }
 

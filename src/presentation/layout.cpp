@@ -57,17 +57,17 @@ QFont generalFont(const Runtime& rt) {
 void loadTextSettings(Runtime& rt, LinkColours links) {
   const ConfigList& c = rt.state.config;
   TextSettings& t = rt.state.text;
-  t.fontFace = c.at(15);
-  t.fontSize = text::parseIntOr(c.at(16), 12);
-  const std::string& style = c.at(67);
+  t.fontFace = c.at(cfg::kFontName);
+  t.fontSize = text::parseIntOr(c.at(cfg::kFontSize), 12);
+  const std::string& style = c.at(cfg::kFontStyle);
   t.bold = style.size() > 0 && style[0] == 'B';
   t.italic = style.size() > 1 && style[1] == 'I';
   t.underline = style.size() > 2 && style[2] == 'U';
-  t.backgroundColour = c.at(18);
-  t.textColour = c.at(19);
+  t.backgroundColour = c.at(cfg::kBackgroundColour);
+  t.textColour = c.at(cfg::kTextColour);
   if (links == LinkColours::Keep) return;
-  t.linkColour = c.at(20);
-  t.visitedColour = c.at(21);
+  t.linkColour = c.at(cfg::kLinkColour);
+  t.visitedColour = c.at(cfg::kVisitedLinkColour);
 }
 
 void applyStyleFlags(QFont& font, const std::string& flags) {
@@ -145,12 +145,13 @@ void setCanvas(CanvasStyle& c, QColor brush, const QFont& font, QColor text) {
   c.fontColour = c.pen = text;
 }
 
-// Lines 27 and 28 are relative to the viewport (22, 23) unless line 88 says
-// the strip is placed absolutely.
+// The strip's left and top are relative to the viewport's unless
+// kStripAbsolute says the strip is placed absolutely.
 void placeMessageStrip(LayoutReader& in, const ConfigList& c, TForm1& w) {
-  const bool absolute = c.isOn(88);
-  w.Msg->setGeometry(in.number(27, 0) + (absolute ? 0 : in.number(22, 0)),
-                     in.number(28, 0) + (absolute ? 0 : in.number(23, 0)), in.number(29, 0), in.number(30, 0));
+  const bool absolute = c.isOn(cfg::kStripAbsolute);
+  w.Msg->setGeometry(in.number(cfg::kStripLeft, 0) + (absolute ? 0 : in.number(cfg::kViewportLeft, 0)),
+                     in.number(cfg::kStripTop, 0) + (absolute ? 0 : in.number(cfg::kViewportTop, 0)),
+                     in.number(cfg::kStripWidth, 0), in.number(cfg::kStripHeight, 0));
 }
 
 }  // namespace
@@ -171,9 +172,9 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt, TForm1& w) {
 
   loadTextSettings(rt, LinkColours::Load);
   // Window and background.
-  const QColor background = in.colour(18);
-  const QColor foreground = in.colour(19, Qt::white);
-  const QSize windowSize(in.number(11, 900), in.number(12, 420));
+  const QColor background = in.colour(cfg::kBackgroundColour);
+  const QColor foreground = in.colour(cfg::kTextColour, Qt::white);
+  const QSize windowSize(in.number(cfg::kWidth, 900), in.number(cfg::kHeight, 420));
   w.resize(windowSize);
   w.Abok0->setGeometry(QRect(QPoint(0, 0), windowSize));
   w.Imp->setGeometry(QRect(QPoint(0, 0), windowSize));
@@ -182,29 +183,30 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt, TForm1& w) {
   if (!c.at(cfg::kWindowPicture).empty()) {
     w.Imp->setPicture(QImage());
     loadPicture(rt, c.at(cfg::kWindowPicture), Surface::Imp);
-    if (!c.isOn(93)) shapeWindow(w);
+    if (!c.isOn(cfg::kWindowUnshaped)) shapeWindow(w);
   }
-  const QFont general = in.font(15, 16, 67);
+  const QFont general = in.font(cfg::kFontName, cfg::kFontSize, cfg::kFontStyle);
   s.vocabularyScript = c.at(cfg::kVocabularyScript);
 
   // Viewport and the text-mode page.
-  w.Abok1->setGeometry(in.number(22, 0), in.number(23, 0), in.number(24, 640), in.number(25, 300));
+  w.Abok1->setGeometry(in.number(cfg::kViewportLeft, 0), in.number(cfg::kViewportTop, 0),
+                       in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
   setPalette(w.Abok1, background);
   s.modelo = ScreenModelSetting::fromText(c.at(cfg::kScreenModel));
   w.Abok1->setCurrentIndex(viewportPageFor(s.modelo.model()));
   w.Abok1->setCurrentIndex(TForm1::Page0);
   w.MsgMd0->setGeometry(5, 5, w.Abok1->width() - 10, w.Abok1->height() - 10);
-  w.MsgMd0->setFont(in.font(32, 33, 57));
-  setPalette(w.MsgMd0, background, in.colour(34, foreground));
+  w.MsgMd0->setFont(in.font(cfg::kMemoFontName, cfg::kMemoFontSize, cfg::kMemoFontStyle));
+  setPalette(w.MsgMd0, background, in.colour(cfg::kMemoTextColour, foreground));
 
   // Message strip.
   placeMessageStrip(in, c, w);
   w.Msg->setFont(general);
   setPalette(w.Msg, background, foreground);
-  w.Msg->setVisible(c.isOn(35));
+  w.Msg->setVisible(c.isOn(cfg::kStripVisible));
 
   // Picture screen and its back buffer.
-  const QSize screen(in.number(58, 640), in.number(59, 300));
+  const QSize screen(in.number(cfg::kPictureViewportWidth, 640), in.number(cfg::kPictureViewportHeight, 300));
   w.PanTel->setGeometry(QRect(QPoint(0, 0), screen));
   setPalette(w.PanTel, background);
   w.Tela->setGeometry(QRect(QPoint(0, 0), screen));
@@ -215,50 +217,55 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt, TForm1& w) {
   if (s.modelo == ScreenModel::Monitor) w.Abok1->resize(screen);
 
   // HTML page, scrolling page and map page.
-  w.WebB->setGeometry(0, 0, in.number(51, 640) + 20, in.number(52, 300) + 4);
-  w.Sbox2->setGeometry(0, 0, in.number(49, 640), in.number(50, 300));
-  const QSize page3(in.number(49, 640) - 21, in.number(50, 300) - 10);
+  w.WebB->setGeometry(0, 0, in.number(cfg::kHtmlViewportWidth, 640) + 20, in.number(cfg::kHtmlViewportHeight, 300) + 4);
+  w.Sbox2->setGeometry(0, 0, in.number(cfg::kScrollingViewportWidth, 640),
+                       in.number(cfg::kScrollingViewportHeight, 300));
+  const QSize page3(in.number(cfg::kScrollingViewportWidth, 640) - 21,
+                    in.number(cfg::kScrollingViewportHeight, 300) - 10);
   w.TelMod3->setGeometry(5, 5, page3.width(), page3.height());
   w.TelMod3->setPicture(filled(page3, background));
   setCanvas(w.TelMod3->canvas, background, general, foreground);
-  w.Sbc1->setGeometry(0, 0, in.number(96, 640), in.number(97, 300));
+  w.Sbc1->setGeometry(0, 0, in.number(cfg::kMapBoxWidth, 640), in.number(cfg::kMapBoxHeight, 300));
   paintScrollBars(w.Sbc1, background);
   w.MapJog->resize(w.Sbc1->size());
 
   // Command line.
-  w.Input->setGeometry(in.number(36, 0), in.number(37, 0), in.number(38, 0), in.number(39, 0));
-  QFont inputFont(text::toQString(c.at(41)));
-  if (const int size = in.number(42, 10); size > 0) inputFont.setPointSize(size);
-  applyStyleFlags(inputFont, c.at(68));
+  w.Input->setGeometry(in.number(cfg::kCommandLineLeft, 0), in.number(cfg::kCommandLineTop, 0),
+                       in.number(cfg::kCommandLineWidth, 0), in.number(cfg::kCommandLineHeight, 0));
+  QFont inputFont(text::toQString(c.at(cfg::kCommandLineFontName)));
+  if (const int size = in.number(cfg::kCommandLineFontSize, 10); size > 0) inputFont.setPointSize(size);
+  applyStyleFlags(inputFont, c.at(cfg::kCommandLineFontStyle));
   w.Input->setFont(inputFont);
-  setPalette(w.Input, in.colour(40, background), in.colour(43, foreground));
-  w.Input->setVisible(c.isOn(44));
+  setPalette(w.Input, in.colour(cfg::kCommandLineColour, background),
+             in.colour(cfg::kCommandLineTextColour, foreground));
+  w.Input->setVisible(c.isOn(cfg::kCommandLineVisible));
 
   // Command panel and its back buffer.
-  const QRect panel(in.number(45, 0), in.number(46, 0), in.number(47, 0), in.number(48, 0));
+  const QRect panel(in.number(cfg::kPanelLeft, 0), in.number(cfg::kPanelTop, 0), in.number(cfg::kPanelWidth, 0),
+                    in.number(cfg::kPanelHeight, 0));
   w.Abok2->setGeometry(panel);
   w.TelCmd->resize(panel.size());
   w.TelCmd->setPicture(filled(panel.size(), background));
   w.panelBuffer = filled(panel.size(), background);
   setCanvas(w.TelCmd->canvas, background, general, foreground);
   setCanvas(w.panelCanvas, background, general, foreground);
-  w.Abok2->setVisible(c.isOn(53));
+  w.Abok2->setVisible(c.isOn(cfg::kPanelVisible));
 
   // End button and its caption.
-  w.btFim->move(in.number(64, 0), in.number(65, 0));
-  if (!c.at(66).empty()) {
-    loadPicture(rt, "U-" + c.at(66), Surface::BtFim);
+  w.btFim->move(in.number(cfg::kEndButtonLeft, 0), in.number(cfg::kEndButtonTop, 0));
+  if (!c.at(cfg::kEndButtonPicture).empty()) {
+    loadPicture(rt, "U-" + c.at(cfg::kEndButtonPicture), Surface::BtFim);
     w.btFim->resize(w.btFim->picture().size());
     w.btFim->show();
   }
   w.lbFim->move(w.btFim->x() + w.btFim->width() + 2, w.btFim->y() + 3);
-  QFont endFont(text::toQString(c.at(69)));
-  if (const int size = in.number(70, 10); size > 0) endFont.setPointSize(size);
+  QFont endFont(text::toQString(c.at(cfg::kEndLabelFontName)));
+  if (const int size = in.number(cfg::kEndLabelFontSize, 10); size > 0) endFont.setPointSize(size);
   w.lbFim->setFont(endFont);
-  setPalette(w.lbFim, background, in.colour(71, foreground));
+  setPalette(w.lbFim, background, in.colour(cfg::kEndLabelColour, foreground));
   w.lbFim->setAutoFillBackground(false);
-  w.lbFim->setText(text::toQString(c.at(72)));
-  w.lbFim->setVisible(!c.at(72).empty());
+  w.lbFim->setText(text::toQString(c.at(cfg::kEndLabelCaption)));
+  w.lbFim->setVisible(!c.at(cfg::kEndLabelCaption).empty());
 
   if (s.modelo != ScreenModel::Picture) w.Msg->hide();
   w.Abok1->show();
@@ -334,11 +341,11 @@ void applyScreenModel(Runtime& rt, TForm1& w, const ScreenModelSetting& model, c
   GameState& s = rt.state;
   const ConfigList& c = s.config;
   LayoutReader in(rt);
-  const QColor background = in.colour(18);
+  const QColor background = in.colour(cfg::kBackgroundColour);
   s.modelo = model;
   commonModelStep(rt, w);
   s.links.reset();
-  w.Abok2->setVisible(c.isOn(53));
+  w.Abok2->setVisible(c.isOn(cfg::kPanelVisible));
   const bool known = model == ScreenModel::Text || model == ScreenModel::Picture || model == ScreenModel::Html ||
                      model == ScreenModel::Scrolling;
   if (known && rt.monitor && rt.monitor->isVisible()) {
@@ -348,24 +355,24 @@ void applyScreenModel(Runtime& rt, TForm1& w, const ScreenModelSetting& model, c
   }
   if (model == ScreenModel::Text) {
     w.Abok1->setCurrentIndex(TForm1::Page0);
-    w.Input->setVisible(c.isOn(44));
-    w.Abok1->resize(in.number(24, 640), in.number(25, 300));
+    w.Input->setVisible(c.isOn(cfg::kCommandLineVisible));
+    w.Abok1->resize(in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
     w.MsgMd0->clear();
     setPalette(w.MsgMd0, background);
-    s.textEffect = c.at(92);
+    s.textEffect = c.at(cfg::kTextEffect);
     w.Msg->hide();
   } else if (model == ScreenModel::Picture) {
     w.Tela->canvas.brush = w.screenCanvas.brush = background;
     w.screenBuffer.fill(background);
-    w.Msg->setVisible(c.isOn(35));
-    w.Input->setVisible(c.isOn(44));
-    w.Abok1->resize(in.number(58, 640), in.number(59, 300));
+    w.Msg->setVisible(c.isOn(cfg::kStripVisible));
+    w.Input->setVisible(c.isOn(cfg::kCommandLineVisible));
+    w.Abok1->resize(in.number(cfg::kPictureViewportWidth, 640), in.number(cfg::kPictureViewportHeight, 300));
     w.Msg->clear();
     w.Abok1->setCurrentIndex(TForm1::Page1);
   } else if (model == ScreenModel::Html) {
     w.Abok1->setCurrentIndex(TForm1::Page2);
     w.Input->hide();
-    w.Abok1->resize(in.number(51, 640), in.number(52, 300));
+    w.Abok1->resize(in.number(cfg::kHtmlViewportWidth, 640), in.number(cfg::kHtmlViewportHeight, 300));
     w.WebB->resize(w.Abok1->width() + 20, w.Abok1->height() + 4);
     w.Msg->hide();
     // The page starts empty in the background colour; the first run's text
@@ -376,7 +383,7 @@ void applyScreenModel(Runtime& rt, TForm1& w, const ScreenModelSetting& model, c
   } else if (model == ScreenModel::Scrolling) {
     w.Input->hide();
     w.Abok1->setCurrentIndex(TForm1::Page3);
-    w.Abok1->resize(in.number(49, 640), in.number(50, 300));
+    w.Abok1->resize(in.number(cfg::kScrollingViewportWidth, 640), in.number(cfg::kScrollingViewportHeight, 300));
     w.Sbox2->setGeometry(QRect(QPoint(0, 0), w.Abok1->size()));
     setPalette(w.Sbox2, background);
     const QSize page(w.Abok1->width() - 18, w.Abok1->height() - 10);
@@ -398,36 +405,37 @@ void autoRelayout(Runtime& rt, TForm1& w) {
   GameState& s = rt.state;
   const ConfigList& c = s.config;
   LayoutReader in(rt);
-  const QColor background = in.colour(18);
+  const QColor background = in.colour(cfg::kBackgroundColour);
   const int page = w.Abok1->currentIndex();
   if (page == TForm1::Page0) {
-    w.Abok1->resize(in.number(24, 640), in.number(25, 300));
+    w.Abok1->resize(in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
     if (s.textEffect != "scrollup") w.MsgMd0->clear();
     w.MsgMd0->setGeometry(5, 5, w.Abok1->width() - 10, w.Abok1->height() - 10);
-    w.MsgMd0->setFont(in.font(32, 33, 57));
-    setPalette(w.MsgMd0, background, in.colour(34, Qt::white));
-    s.textEffect = c.at(92);
+    w.MsgMd0->setFont(in.font(cfg::kMemoFontName, cfg::kMemoFontSize, cfg::kMemoFontStyle));
+    setPalette(w.MsgMd0, background, in.colour(cfg::kMemoTextColour, Qt::white));
+    s.textEffect = c.at(cfg::kTextEffect);
     w.Msg->hide();
   } else if (page == TForm1::Page1) {
     w.Msg->clear();
     placeMessageStrip(in, c, w);
-    w.Abok1->resize(in.number(24, 640), in.number(25, 300));
-    w.Msg->setFont(in.font(32, 33, 57));
-    setPalette(w.Msg, in.colour(31, background), in.colour(34, Qt::white));
-    w.Msg->setVisible(c.isOn(35));
+    w.Abok1->resize(in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
+    w.Msg->setFont(in.font(cfg::kMemoFontName, cfg::kMemoFontSize, cfg::kMemoFontStyle));
+    setPalette(w.Msg, in.colour(cfg::kStripColour, background), in.colour(cfg::kMemoTextColour, Qt::white));
+    w.Msg->setVisible(c.isOn(cfg::kStripVisible));
     // The screen writes in the message strip's font from now on.
     w.Tela->setCursor(Qt::ArrowCursor);
     w.Tela->canvas.brush = w.screenCanvas.brush = background;
     w.Tela->canvas.font = w.screenCanvas.font = w.Msg->font();
-    if (!c.at(89).empty()) loadPicture(rt, c.at(89), Surface::Tela);
+    if (!c.at(cfg::kScreenPicture).empty()) loadPicture(rt, c.at(cfg::kScreenPicture), Surface::Tela);
   } else if (page == TForm1::Page2) {
     w.Input->hide();
-    w.Abok1->resize(in.number(51, 640), in.number(52, 300));
+    w.Abok1->resize(in.number(cfg::kHtmlViewportWidth, 640), in.number(cfg::kHtmlViewportHeight, 300));
     w.Msg->hide();
   } else if (page == TForm1::Page3) {
     w.Input->hide();
-    w.Abok1->resize(in.number(49, 640), in.number(50, 300));
-    const QSize pageSize(in.number(49, 640) - 21, in.number(50, 300) - 10);
+    w.Abok1->resize(in.number(cfg::kScrollingViewportWidth, 640), in.number(cfg::kScrollingViewportHeight, 300));
+    const QSize pageSize(in.number(cfg::kScrollingViewportWidth, 640) - 21,
+                         in.number(cfg::kScrollingViewportHeight, 300) - 10);
     w.TelMod3->setGeometry(QRect(QPoint(5, 5), pageSize));
     setCanvas(w.TelMod3->canvas, background, generalFont(rt), textColour(rt));
     s.pageWriteX = s.pageWriteY = 0;
@@ -435,19 +443,23 @@ void autoRelayout(Runtime& rt, TForm1& w) {
     s.memoText.clear();
   }
   // Every page: the command panel and the command line.
-  const QRect panel(in.number(45, 0), in.number(46, 0), in.number(47, 0), in.number(48, 0));
-  const QColor panelColour = in.colour(94, background);
+  const QRect panel(in.number(cfg::kPanelLeft, 0), in.number(cfg::kPanelTop, 0), in.number(cfg::kPanelWidth, 0),
+                    in.number(cfg::kPanelHeight, 0));
+  const QColor panelColour = in.colour(cfg::kPanelColour, background);
   w.Abok2->setGeometry(panel);
   w.TelCmd->resize(panel.size());
   w.TelCmd->setPicture(filled(panel.size(), panelColour));
   w.panelBuffer = filled(panel.size(), panelColour);
-  setCanvas(w.TelCmd->canvas, panelColour, in.font(15, 16, 67), in.colour(19, Qt::white));
+  setCanvas(w.TelCmd->canvas, panelColour, in.font(cfg::kFontName, cfg::kFontSize, cfg::kFontStyle),
+            in.colour(cfg::kTextColour, Qt::white));
   w.panelCanvas = w.TelCmd->canvas;
-  w.Abok2->setVisible(c.isOn(53));
-  if (!c.at(109).empty()) loadPicture(rt, c.at(109), Surface::TelCmd);
-  w.Input->setGeometry(in.number(36, 0), in.number(37, 0), in.number(38, 0), in.number(39, 0));
+  w.Abok2->setVisible(c.isOn(cfg::kPanelVisible));
+  if (!c.at(cfg::kPanelPicture).empty()) loadPicture(rt, c.at(cfg::kPanelPicture), Surface::TelCmd);
+  w.Input->setGeometry(in.number(cfg::kCommandLineLeft, 0), in.number(cfg::kCommandLineTop, 0),
+                       in.number(cfg::kCommandLineWidth, 0), in.number(cfg::kCommandLineHeight, 0));
   w.Input->clear();
-  if (s.modelo == ScreenModel::Text || s.modelo == ScreenModel::Picture) w.Input->setVisible(c.isOn(44));
+  if (s.modelo == ScreenModel::Text || s.modelo == ScreenModel::Picture)
+    w.Input->setVisible(c.isOn(cfg::kCommandLineVisible));
 }
 
 }  // namespace corvant

@@ -37,8 +37,8 @@ void setAutoRelayout(Runtime& rt) {
   else if (v == "off") rt.state.autoRelayout = false;
 }
 
-void setScreenBackgroundPicture(Runtime& rt) { rt.state.config.set(89, valueParam(rt, 1)); }
-void setPanelBackgroundPicture(Runtime& rt) { rt.state.config.set(109, valueParam(rt, 1)); }
+void setScreenBackgroundPicture(Runtime& rt) { rt.state.config.set(cfg::kScreenPicture, valueParam(rt, 1)); }
+void setPanelBackgroundPicture(Runtime& rt) { rt.state.config.set(cfg::kPanelPicture, valueParam(rt, 1)); }
 
 // Changes one configuration line in memory; shutdown saves it.
 void setConfigurationText(Runtime& rt) {
@@ -112,7 +112,7 @@ void loadWindowBackground(Runtime& rt) {
   w->resize(size);
   w->Abok0->resize(size);
   w->Imp->resize(size);
-  if (!rt.state.config.isOn(93)) shapeWindow(*w);
+  if (!rt.state.config.isOn(cfg::kWindowUnshaped)) shapeWindow(*w);
 }
 
 // A font file of the game, usable by name for as long as the program runs.

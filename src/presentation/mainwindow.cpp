@@ -95,11 +95,11 @@ void TForm1::createComponents() {
   connect(Imp, &PictureWidget::released, this, [this](QMouseEvent*) { dragging_ = false; });
   // The end button: pressed and normal pictures, then the program ends.
   connect(btFim, &PictureWidget::pressed, this, [this](QMouseEvent*) {
-    runGuarded(rt_, [this] { loadPicture(rt_, "D-" + rt_.state.config.at(66), Surface::BtFim); });
+    runGuarded(rt_, [this] { loadPicture(rt_, "D-" + rt_.state.config.at(cfg::kEndButtonPicture), Surface::BtFim); });
     playClickSound(rt_, "clk0a.wav");
   });
   connect(btFim, &PictureWidget::released, this, [this](QMouseEvent*) {
-    runGuarded(rt_, [this] { loadPicture(rt_, "U-" + rt_.state.config.at(66), Surface::BtFim); });
+    runGuarded(rt_, [this] { loadPicture(rt_, "U-" + rt_.state.config.at(cfg::kEndButtonPicture), Surface::BtFim); });
     playClickSound(rt_, "clk0b.wav");
     rt_.pumpEvents();
     rt_.host.sleepMs(200);

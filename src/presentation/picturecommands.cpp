@@ -196,7 +196,8 @@ void showScreenPicture(Runtime& rt) {
   if (s.modelo == ScreenModel::Text) return;
   s.screenPicture = file;
   if (s.modelo == ScreenModel::Html) {
-    const std::string image = "<img src=" + s.paths.fileBase + file + " width=" + s.config.at(24) + "px border=0>";
+    const std::string image =
+        "<img src=" + s.paths.fileBase + file + " width=" + s.config.at(cfg::kViewportWidth) + "px border=0>";
     s.pageBuffer.push_back(script.empty() ? image : "<a href=Scp=" + script + ">" + image + "</a>");
     return;
   }
@@ -282,7 +283,7 @@ void clearPanel(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const bool now = valueParam(rt, 1) == "now";
-  const QColor panelColour = colourOr(rt.state.config.at(94), backgroundColour(rt));
+  const QColor panelColour = colourOr(rt.state.config.at(cfg::kPanelColour), backgroundColour(rt));
   const Rect r = rectParams(rt, panelColour, w->panelBuffer.size());
   const QColor colour = now ? panelColour : r.colour;
   fillRect(w->panelBuffer, r.area, colour);
@@ -307,7 +308,7 @@ void refreshSurface(Runtime& rt) {
   if (!w) return;
   const std::string what = valueParam(rt, 1);
   if (what == "btedc") return;
-  if (what == "btfim") return loadPicture(rt, "U-" + rt.state.config.at(66), Surface::BtFim);
+  if (what == "btfim") return loadPicture(rt, "U-" + rt.state.config.at(cfg::kEndButtonPicture), Surface::BtFim);
   if (what == "fnc") {
     w->TelCmd->setPicture(w->panelBuffer);
   } else if (rt.state.modelo == ScreenModel::Picture) {
@@ -389,7 +390,7 @@ void setBackdrop(Runtime& rt) {
   if (!backdrop) return;
   if (p1 == "off") return backdrop->hide();
   if (p1 == "on") {
-    if (!rt.state.config.at(90).empty()) backdrop->showBehindMainWindow();
+    if (!rt.state.config.at(cfg::kBackdrop).empty()) backdrop->showBehindMainWindow();
     return;
   }
   backdrop->setContent(p1);

@@ -156,7 +156,7 @@ void setTextFont(Runtime& rt) {
 void setFontSize(Runtime& rt) {
   TextSettings& t = rt.state.text;
   const auto points = text::parseInt(valueParam(rt, 1));
-  t.fontSize = points ? *points : text::parseIntOr(rt.state.config.at(16), 12);
+  t.fontSize = points ? *points : text::parseIntOr(rt.state.config.at(cfg::kFontSize), 12);
   rt.interp.trace += std::to_string(t.fontSize);
   if (t.fontSize > 0) changePageFonts(rt, [&](QFont& f) { f.setPointSize(t.fontSize); });
 }
@@ -165,7 +165,7 @@ void setFontFace(Runtime& rt) {
   TextSettings& t = rt.state.text;
   const std::string face = valueParam(rt, 1);
   rt.interp.trace += face;
-  t.fontFace = face.empty() ? rt.state.config.at(15) : face;
+  t.fontFace = face.empty() ? rt.state.config.at(cfg::kFontName) : face;
   changePageFonts(rt, [&](QFont& f) { f.setFamily(text::toQString(t.fontFace)); });
 }
 
@@ -198,7 +198,7 @@ QColor convertColour(const std::string& s) { return QColor::fromRgb(colourToRgb(
 
 void setBackgroundColour(Runtime& rt) {
   std::string colour = valueParam(rt, 1);
-  if (colour.empty()) colour = rt.state.config.at(18);
+  if (colour.empty()) colour = rt.state.config.at(cfg::kBackgroundColour);
   rt.state.text.backgroundColour = colour;
   rt.interp.trace += colour;
   const QColor c = convertColour(colour);
@@ -213,7 +213,7 @@ void setBackgroundColour(Runtime& rt) {
 
 void setTextColour(Runtime& rt) {
   std::string colour = valueParam(rt, 1);
-  if (colour.empty()) colour = rt.state.config.at(19);
+  if (colour.empty()) colour = rt.state.config.at(cfg::kTextColour);
   rt.state.text.textColour = colour;
   rt.interp.trace += colour;
   const QColor c = convertColour(colour);
@@ -234,8 +234,8 @@ void setColourSetting(Runtime& rt, std::string TextSettings::*field, int configI
   rt.state.text.*field = colour;
   rt.interp.trace += colour;
 }
-void setLinkColour(Runtime& rt) { setColourSetting(rt, &TextSettings::linkColour, 20); }
-void setVisitedLinkColour(Runtime& rt) { setColourSetting(rt, &TextSettings::visitedColour, 21); }
+void setLinkColour(Runtime& rt) { setColourSetting(rt, &TextSettings::linkColour, cfg::kLinkColour); }
+void setVisitedLinkColour(Runtime& rt) { setColourSetting(rt, &TextSettings::visitedColour, cfg::kVisitedLinkColour); }
 
 void appendMemoText(Runtime& rt) { rt.state.memoText += valueParam(rt, 1); }
 void replaceMemoText(Runtime& rt) { rt.state.memoText = valueParam(rt, 1); }
@@ -294,11 +294,12 @@ void setMessageStripGeometry(Runtime& rt) {
 
 void moveStrip(Runtime& rt, bool outside) {
   ConfigList& c = rt.state.config;
-  c.set(88, outside ? "*" : "");
+  c.set(cfg::kStripAbsolute, outside ? "*" : "");
   TForm1* w = rt.form1;
   if (!w) return;
   auto n = [&](int i) { return text::parseIntOr(c.at(i), 0); };
-  w->Msg->move(n(27) + (outside ? 0 : n(22)), n(28) + (outside ? 0 : n(23)));
+  w->Msg->move(n(cfg::kStripLeft) + (outside ? 0 : n(cfg::kViewportLeft)),
+               n(cfg::kStripTop) + (outside ? 0 : n(cfg::kViewportTop)));
 }
 void placeStripAbsolute(Runtime& rt) { moveStrip(rt, true); }
 void placeStripInViewport(Runtime& rt) { moveStrip(rt, false); }

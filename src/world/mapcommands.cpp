@@ -84,15 +84,17 @@ void closeMap(Runtime& rt) {
   auto number = [&](int index, int fallback) { return parseIntOr(c.at(index), fallback); };
   view->setCurrentIndex(viewportPageFor(model));
   if (model == ScreenModel::Text || model == ScreenModel::Picture) {
-    if (model == ScreenModel::Picture) w->Msg->setVisible(c.isOn(35));
-    w->Input->setVisible(c.isOn(44));
-    view->resize(view->width(), number(25, view->height()));
+    if (model == ScreenModel::Picture) w->Msg->setVisible(c.isOn(cfg::kStripVisible));
+    w->Input->setVisible(c.isOn(cfg::kCommandLineVisible));
+    view->resize(view->width(), number(cfg::kViewportHeight, view->height()));
   } else if (model == ScreenModel::Html) {
     w->Input->hide();
     // Down to the bottom of the command line.
-    view->resize(number(24, view->width()), number(37, 0) + number(39, 0) - view->y());
+    view->resize(number(cfg::kViewportWidth, view->width()),
+                 number(cfg::kCommandLineTop, 0) + number(cfg::kCommandLineHeight, 0) - view->y());
   } else if (model == ScreenModel::Scrolling) {
-    view->resize(number(49, view->width()), number(50, view->height()));
+    view->resize(number(cfg::kScrollingViewportWidth, view->width()),
+                 number(cfg::kScrollingViewportHeight, view->height()));
   }
 }
 

@@ -26,7 +26,7 @@ void refreshMapView(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   const MapState& m = rt.state.map;
-  w->Abok1->resize(w->Abok1->width(), text::parseIntOr(rt.state.config.at(97), w->Abok1->height()));
+  w->Abok1->resize(w->Abok1->width(), text::parseIntOr(rt.state.config.at(cfg::kMapBoxHeight), w->Abok1->height()));
   // The scroll bars take the map's current size before they are set.
   fitMapArea(*w);
   QScrollBar* across = w->Sbc1->horizontalScrollBar();
