@@ -100,33 +100,35 @@ void loadSlotWave(Runtime& rt, media::SoundSlots& s, int index, const std::strin
 }
 
 void controlSoundSlot(Runtime& rt) {
-  std::array<std::string, 7> p;
-  for (size_t i = 0; i < p.size(); ++i) p[i] = valueParam(rt, static_cast<int>(i) + 1);
+  // Read first: loading a wave lets events in, and a nested run replaces the
+  // interpreter's parameters.
+  const Params p(rt);
+  const std::string slotWord = p.text(1), onOffWord = p.text(2), stem = p.text(3), loopWord = p.text(4),
+                    waitWord = p.text(5), volumeText = p.text(6), panText = p.text(7);
   media::SoundSlots& s = soundSlots(rt);
   media::AudioDevice* audio = rt.audio;
 
-  if (p[0] == "stop") {
+  if (slotWord == "stop") {
     if (audio) audio->stopAllSlots();
     for (media::SoundSlot& slot : s.all) slot.started = false;
     return;
   }
 
-  int number = text::parseIntOr(p[0], 1);
+  int number = text::parseIntOr(slotWord, 1);
   if (number < 1 || number > media::kSoundSlotCount) number = 1;
   const int index = number - 1;
   media::SoundSlot& slot = s.all[static_cast<size_t>(index)];
-  const std::string onOff = p[1].empty() ? "on" : p[1];
+  const std::string onOff = onOffWord.empty() ? "on" : onOffWord;
 
-  const std::string& stem = p[2];
   if (!stem.empty() && stem != slot.name) {
     const QString file = files::resolve(files::join(rt.state.paths.adventureFolder, stem + ".wav"));
     if (files::exists(file)) loadSlotWave(rt, s, index, stem, file);
   }
 
-  slot.looped = (p[3].empty() ? "off" : p[3]) != "off";
-  if (const auto v = hundredths(p[5])) slot.volume = *v;
-  if (const auto v = hundredths(p[6])) slot.pan = *v;
-  const bool wait = (p[4].empty() ? "off" : p[4]) != "off";
+  slot.looped = (loopWord.empty() ? "off" : loopWord) != "off";
+  if (const auto v = hundredths(volumeText)) slot.volume = *v;
+  if (const auto v = hundredths(panText)) slot.pan = *v;
+  const bool wait = (waitWord.empty() ? "off" : waitWord) != "off";
   rt.pumpEvents();
 
   if (onOff == "off") {

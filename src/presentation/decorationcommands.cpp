@@ -101,8 +101,7 @@ void showSubtitle(Runtime& rt, QLabel& legend, QLabel& shadow, const SubtitleReq
 
 void placeSubtitle(Runtime& rt) {
   std::string& trace = rt.interp.trace;
-  std::array<std::string, 9> p;
-  for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
+  const Params p = Params::copy(rt);
   const std::optional<ScreenModel> model = rt.state.modelo.model();
   std::string shown;
   // "$" alone asks for the memo text. It is read before the register-name
@@ -111,18 +110,18 @@ void placeSubtitle(Runtime& rt) {
   if (rt.interp.P(1) == "$") {
     shown = rt.state.memoText;
   } else {
-    shown = substituteAllMarkers(p[0].empty() ? "Sem texto." : p[0], model);
+    shown = substituteAllMarkers(p.text(1).empty() ? "Sem texto." : p.text(1), model);
   }
-  trace += shown + "," + p[1] + "," + p[2];
+  trace += shown + "," + p.text(2) + "," + p.text(3);
   SubtitleRequest r;
-  r.area = QRect(parseIntOr(p[1], 0), parseIntOr(p[2], 0), parseIntOr(p[3], 0), parseIntOr(p[4], 0));
+  r.area = QRect(p.numberOr(2, 0), p.numberOr(3, 0), p.numberOr(4, 0), p.numberOr(5, 0));
   if (model != ScreenModel::Picture && model != ScreenModel::Monitor) return;
-  r.fontName = p[5];
-  const std::string sizeText = p[6].empty() ? "1" : p[6];
+  r.fontName = p.text(6);
+  const std::string sizeText = p.text(7).empty() ? "1" : p.text(7);
   r.fontSize = parseIntOr(sizeText, 1);
-  trace += "," + p[5] + "," + sizeText + "," + sizeText + "," + p[7] + "," + p[8];
-  r.textColour = p[7];
-  r.shadowColour = p[8];
+  trace += "," + p.text(6) + "," + sizeText + "," + sizeText + "," + p.text(8) + "," + p.text(9);
+  r.textColour = p.text(8);
+  r.shadowColour = p.text(9);
   // Labels take plain line feeds; "§" arrives as CR LF.
   r.shown = text::toQString(shown).replace(QLatin1String("\r\n"), QLatin1String("\n"));
   if (model == ScreenModel::Picture) {
@@ -309,22 +308,23 @@ void shiftRegion(QImage& image, const std::string& direction, const ScrollRegion
 void scrollRegion(Runtime& rt, bool rolling) {
   DecorationState& d = decorationState(rt);
   d.rolling = rolling;
-  std::array<std::string, 6> p;
-  for (int i = 1; i <= 6; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
-  rt.interp.trace += p[0] + "," + p[1] + "," + p[2] + "," + p[3] + "," + p[4] + "," + p[5];
-  const std::string direction = p[0].empty() ? "up" : p[0];
+  const Params p(rt);
+  const std::string word = p.text(1), xText = p.text(2), yText = p.text(3), widthText = p.text(4),
+                    heightText = p.text(5), stepText = p.text(6);
+  rt.interp.trace += word + "," + xText + "," + yText + "," + widthText + "," + heightText + "," + stepText;
+  const std::string direction = word.empty() ? "up" : word;
   const GameState& s = rt.state;
   const bool monitor = s.modelo == ScreenModel::Monitor;
   const double scale = monitor ? s.scale : 1.0;
   WorkSurface surface = workSurface(rt);
   ScrollRegion r{};
-  r.x = scaled(parseIntOr(p[1], 0), scale);
-  r.y = scaled(parseIntOr(p[2], 0), scale);
+  r.x = scaled(parseIntOr(xText, 0), scale);
+  r.y = scaled(parseIntOr(yText, 0), scale);
   // A defaulted size is the surface's own, already in its pixels.
-  const auto width = text::parseInt(p[3]), height = text::parseInt(p[4]);
+  const auto width = text::parseInt(widthText), height = text::parseInt(heightText);
   r.w = width ? scaled(*width, scale) : surface.defaultSize.width();
   r.h = height ? scaled(*height, scale) : surface.defaultSize.height();
-  int step = parseIntOr(p[5], 0);
+  int step = parseIntOr(stepText, 0);
   if (step == 0) step = s.text.fontSize + s.text.fontSize / 2;
   r.step = scaled(step, scale);
   const QColor colour = backgroundColour(rt);

@@ -40,39 +40,26 @@ void setWidgetColours(QWidget* w, std::optional<QColor> background, std::optiona
   w->setPalette(p);
 }
 
-// The nine parameters of the geometry commands, all substituted.
-struct GeometryParams {
-  std::array<std::string, 9> p;
-  const std::string& operator[](int n) const { return p[static_cast<size_t>(n - 1)]; }
-  std::optional<int> number(int n) const {
-    if ((*this)[n].empty()) return std::nullopt;
-    return text::parseInt((*this)[n]);
-  }
-  std::optional<QColor> colour(int n) const {
-    if ((*this)[n].empty()) return std::nullopt;
-    return tryColour((*this)[n]);
-  }
-};
-
-GeometryParams readGeometry(Runtime& rt) {
-  GeometryParams g;
-  for (int i = 1; i <= 9; ++i) g.p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
-  return g;
+// A colour of the geometry commands: skipped when empty or malformed.
+std::optional<QColor> colourIfAny(const Params& g, int n) {
+  const std::string v = g.text(n);
+  if (v.empty()) return std::nullopt;
+  return tryColour(v);
 }
 
 // "off" and "on" only hide or show the target. True when that was all.
-bool visibilityOnly(const GeometryParams& g, QWidget* target) {
-  if (g[1] == "off") return target->hide(), true;
-  if (g[1] == "on") return target->show(), true;
+bool visibilityOnly(const Params& g, QWidget* target) {
+  if (g.text(1) == "off") return target->hide(), true;
+  if (g.text(1) == "on") return target->show(), true;
   return false;
 }
 
 // Left, top, width and height, each skipped when empty or not a number.
-void applyRect(const GeometryParams& g, QWidget* target) {
-  if (auto v = g.number(1)) target->move(*v, target->y());
-  if (auto v = g.number(2)) target->move(target->x(), *v);
-  if (auto v = g.number(3)) target->resize(*v, target->height());
-  if (auto v = g.number(4)) target->resize(target->width(), *v);
+void applyRect(const Params& g, QWidget* target) {
+  if (auto v = g.numberIfAny(1)) target->move(*v, target->y());
+  if (auto v = g.numberIfAny(2)) target->move(target->x(), *v);
+  if (auto v = g.numberIfAny(3)) target->resize(*v, target->height());
+  if (auto v = g.numberIfAny(4)) target->resize(target->width(), *v);
 }
 
 // A bitmap that takes a new size keeps what it held in the top-left corner.
@@ -86,41 +73,41 @@ void resizeBitmap(QImage& image, QSize size, QColor fill) {
 }
 
 // Font name, colours and style shared by a surface and its back buffer.
-void applyCanvas(const GeometryParams& g, std::initializer_list<CanvasStyle*> canvases) {
+void applyCanvas(const Params& g, std::initializer_list<CanvasStyle*> canvases) {
   for (CanvasStyle* c : canvases) {
-    if (!g[5].empty()) c->font.setFamily(text::toQString(g[5]));
-    if (auto colour = g.colour(6)) c->fontColour = c->pen = *colour;
-    if (auto colour = g.colour(7)) c->brush = *colour;
-    if (!g[8].empty()) applyStyleFlags(c->font, g[8]);
+    if (!g.text(5).empty()) c->font.setFamily(text::toQString(g.text(5)));
+    if (auto colour = colourIfAny(g, 6)) c->fontColour = c->pen = *colour;
+    if (auto colour = colourIfAny(g, 7)) c->brush = *colour;
+    if (!g.text(8).empty()) applyStyleFlags(c->font, g.text(8));
   }
 }
 
-void applyFontSize(const GeometryParams& g, std::initializer_list<CanvasStyle*> canvases) {
-  const auto size = g.number(9);
+void applyFontSize(const Params& g, std::initializer_list<CanvasStyle*> canvases) {
+  const auto size = g.numberIfAny(9);
   if (!size || *size <= 0) return;
   for (CanvasStyle* c : canvases) c->font.setPointSize(*size);
 }
 
 // Font and colours of an ordinary component.
-void applyWidgetLook(const GeometryParams& g, QWidget* target, bool clearTextFirst) {
+void applyWidgetLook(const Params& g, QWidget* target, bool clearTextFirst) {
   QFont font = target->font();
-  if (!g[5].empty()) font.setFamily(text::toQString(g[5]));
-  if (!g[8].empty()) applyStyleFlags(font, g[8]);
-  setWidgetColours(target, g.colour(7), g.colour(6));
+  if (!g.text(5).empty()) font.setFamily(text::toQString(g.text(5)));
+  if (!g.text(8).empty()) applyStyleFlags(font, g.text(8));
+  setWidgetColours(target, colourIfAny(g, 7), colourIfAny(g, 6));
   if (clearTextFirst) {
     if (auto* line = qobject_cast<QLineEdit*>(target)) line->clear();
   }
-  if (auto size = g.number(9); size && *size > 0) font.setPointSize(*size);
+  if (auto size = g.numberIfAny(9); size && *size > 0) font.setPointSize(*size);
   target->setFont(font);
 }
 
 void setScreenGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
-  const GeometryParams g = readGeometry(rt);
+  const Params g = Params::copy(rt);
   if (visibilityOnly(g, w->Tela)) return;
   applyRect(g, w->Tela);
-  if (g.number(3) || g.number(4)) {
+  if (g.numberIfAny(3) || g.numberIfAny(4)) {
     resizeBitmap(w->screenBuffer, w->Tela->size(), w->screenCanvas.brush);
     resizeBitmap(w->Tela->picture(), w->Tela->size(), w->Tela->canvas.brush);
   }
@@ -129,7 +116,7 @@ void setScreenGeometry(Runtime& rt) {
   w->Tela->picture().fill(w->Tela->canvas.brush);
   // Without a font size the screen is hidden: a game sets the size when it
   // wants the screen to stay.
-  w->Tela->setVisible(!g[9].empty());
+  w->Tela->setVisible(!g.text(9).empty());
   applyFontSize(g, {&w->Tela->canvas, &w->screenCanvas});
   w->Tela->update();
 }
@@ -137,7 +124,7 @@ void setScreenGeometry(Runtime& rt) {
 void setViewportGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
-  const GeometryParams g = readGeometry(rt);
+  const Params g = Params::copy(rt);
   if (visibilityOnly(g, w->Abok1)) return;
   applyRect(g, w->Abok1);
   applyWidgetLook(g, w->Abok1, false);
@@ -146,7 +133,7 @@ void setViewportGeometry(Runtime& rt) {
 void setCommandLineGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
-  const GeometryParams g = readGeometry(rt);
+  const Params g = Params::copy(rt);
   if (visibilityOnly(g, w->Input)) return;
   applyRect(g, w->Input);
   applyWidgetLook(g, w->Input, true);
@@ -155,10 +142,10 @@ void setCommandLineGeometry(Runtime& rt) {
 void setPanelGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
-  const GeometryParams g = readGeometry(rt);
+  const Params g = Params::copy(rt);
   if (visibilityOnly(g, w->Abok2)) return;
   applyRect(g, w->Abok2);
-  if (g.number(3) || g.number(4)) {
+  if (g.numberIfAny(3) || g.numberIfAny(4)) {
     w->TelCmd->resize(w->Abok2->size());
     resizeBitmap(w->TelCmd->picture(), w->Abok2->size(), w->TelCmd->canvas.brush);
     resizeBitmap(w->panelBuffer, w->Abok2->size(), w->panelCanvas.brush);

@@ -42,18 +42,17 @@ QSize measuredText(const QFont& font, const std::string& s) {
 
 // linkpainel=: a link on the window background, drawn at once.
 void addBackgroundLink(Runtime& rt) {
-  std::array<std::string, 9> p;
-  for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
+  const Params p = Params::copy(rt);
   LinkRecord rec;
-  rec.picture = p[0];
-  rec.target = p[1];
-  rec.pressedPicture = p[7];
-  rec.pressSound = p[8];
-  rec.x = numberOrFail(p[2]);
-  rec.y = numberOrFail(p[3]);
-  rec.width = numberOrFail(p[4]);
-  rec.height = numberOrFail(p[5]);
-  rec.cursor = rec.target.empty() ? numberOrFail(p[6]) : 1;
+  rec.picture = p.text(1);
+  rec.target = p.text(2);
+  rec.pressedPicture = p.text(8);
+  rec.pressSound = p.text(9);
+  rec.x = p.number(3);
+  rec.y = p.number(4);
+  rec.width = p.number(5);
+  rec.height = p.number(6);
+  rec.cursor = rec.target.empty() ? p.number(7) : 1;
   TForm1* w = rt.form1;
   if (namesPicture(rec.picture)) {
     const QSize drawn = drawPictureFile(rt, rec.picture, rec.x, rec.y, rec.width, rec.height, Surface::Imp);

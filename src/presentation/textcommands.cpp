@@ -264,31 +264,29 @@ void setMessageStripGeometry(Runtime& rt) {
   TForm1* w = rt.form1;
   if (!w) return;
   QPlainTextEdit* strip = w->Msg;
-  std::array<std::string, 9> p;
-  for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
-  if (p[0] == "off") return strip->hide();
-  if (p[0] == "on") return strip->show();
-  auto number = [&](int i) { return p[static_cast<size_t>(i)].empty() ? std::nullopt : text::parseInt(p[static_cast<size_t>(i)]); };
-  auto colour = [&](int i) -> std::optional<QColor> {
-    const std::string& v = p[static_cast<size_t>(i)];
+  const Params p = Params::copy(rt);
+  if (p.text(1) == "off") return strip->hide();
+  if (p.text(1) == "on") return strip->show();
+  auto colour = [&](int n) -> std::optional<QColor> {
+    const std::string v = p.text(n);
     return v.empty() ? std::nullopt : tryColour(v);
   };
-  if (auto v = number(0)) strip->move(*v, strip->y());
-  if (auto v = number(1)) strip->move(strip->x(), *v);
-  if (auto v = number(2)) strip->resize(*v, strip->height());
-  if (auto v = number(3)) strip->resize(strip->width(), *v);
+  if (auto v = p.numberIfAny(1)) strip->move(*v, strip->y());
+  if (auto v = p.numberIfAny(2)) strip->move(strip->x(), *v);
+  if (auto v = p.numberIfAny(3)) strip->resize(*v, strip->height());
+  if (auto v = p.numberIfAny(4)) strip->resize(strip->width(), *v);
   QFont font = strip->font();
-  if (!p[4].empty()) font.setFamily(text::toQString(p[4]));
+  if (!p.text(5).empty()) font.setFamily(text::toQString(p.text(5)));
   QPalette palette = strip->palette();
-  if (auto c = colour(5)) palette.setColor(QPalette::Text, *c);
-  if (auto c = colour(6)) {
+  if (auto c = colour(6)) palette.setColor(QPalette::Text, *c);
+  if (auto c = colour(7)) {
     palette.setColor(QPalette::Base, *c);
     palette.setColor(QPalette::Window, *c);
   }
   strip->setPalette(palette);
-  if (!p[7].empty()) applyStyleFlags(font, p[7]);
+  if (!p.text(8).empty()) applyStyleFlags(font, p.text(8));
   strip->clear();
-  if (auto v = number(8); v && *v > 0) font.setPointSize(*v);
+  if (auto v = p.numberIfAny(9); v && *v > 0) font.setPointSize(*v);
   strip->setFont(font);
 }
 

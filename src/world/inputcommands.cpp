@@ -52,21 +52,20 @@ void floatAboveGamePage(TForm1& w) {
 // end mode
 void defineInputBox(Runtime& rt) {
   GameState& s = rt.state;
-  std::string p[10];
-  for (int i = 1; i <= 9; ++i) p[i] = valueParam(rt, i);
-  const std::string face = p[1].empty() ? s.text.fontFace : p[1];
-  const QColor background = colourParam(p[2], backgroundColour(rt), "background");
-  const QColor foreground = colourParam(p[3], textColour(rt), "text");
-  const int size = text::parseIntOr(p[4], s.text.fontSize);
-  const bool border = p[5] == "1";
+  const Params p = Params::copy(rt);
+  const std::string face = p.text(1).empty() ? s.text.fontFace : p.text(1);
+  const QColor background = colourParam(p.text(2), backgroundColour(rt), "background");
+  const QColor foreground = colourParam(p.text(3), textColour(rt), "text");
+  const int size = p.numberOr(4, s.text.fontSize);
+  const bool border = p.text(5) == "1";
   InputState& in = s.input;
-  in.lineCount = text::parseIntOr(p[8], 0) & 0xFF;
-  in.endMode = p[9];
-  in.upperCase = p[7] == "up" || p[7] == "on" || p[7] == "UP";
+  in.lineCount = p.numberOr(8, 0) & 0xFF;
+  in.endMode = p.text(9);
+  in.upperCase = p.text(7) == "up" || p.text(7) == "on" || p.text(7) == "UP";
 
   QFont font(text::toQString(face));
   if (size > 0) font.setPointSize(size);
-  applyStyleFlags(font, p[6].empty() ? "biu" : p[6]);
+  applyStyleFlags(font, p.text(6).empty() ? "biu" : p.text(6));
 
   if (TForm1* w = rt.form1) {
     QPlainTextEdit* box = w->InputReg;
@@ -98,8 +97,9 @@ void openInputBox(Runtime& rt, bool commandBox) {
   GameState& s = rt.state;
   InputState& in = s.input;
   const std::string target = numberParam(rt, 1);
-  std::string p[7];
-  for (int i = 2; i <= 6; ++i) p[i] = valueParam(rt, i);
+  const Params p(rt);
+  const std::string leftText = p.text(2), topText = p.text(3), widthText = p.text(4), heightText = p.text(5),
+                    followUp = p.text(6);
   in.monitorCommandMode = false;
   TForm1* w = rt.form1;
   if (target == "off") {
@@ -110,9 +110,9 @@ void openInputBox(Runtime& rt, bool commandBox) {
   in.inputRegister = registerNumber(target);
   // The register must exist: reading it fails the run otherwise.
   const std::string content = reg(rt, in.inputRegister);
-  const int left = text::parseIntOr(p[2], 0), top = text::parseIntOr(p[3], 0);
-  const int width = text::parseIntOr(p[4], 100), height = text::parseIntOr(p[5], 30);
-  in.followUpScript = p[6];
+  const int left = text::parseIntOr(leftText, 0), top = text::parseIntOr(topText, 0);
+  const int width = text::parseIntOr(widthText, 100), height = text::parseIntOr(heightText, 30);
+  in.followUpScript = followUp;
   if (!w) return;
 
   QPlainTextEdit* box = w->InputReg;

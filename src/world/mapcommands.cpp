@@ -49,11 +49,11 @@ void loadMarkerPicture(Runtime& rt) {
 
 void placeMap(Runtime& rt) {
   MapState& m = rt.state.map;
-  auto number = [&](int n) { return parseIntOr(valueParam(rt, n), 0); };
-  m.markerX = number(1);
-  m.markerY = number(2);
-  m.scrollX = number(3);
-  m.scrollY = number(4);
+  const Params p(rt);
+  m.markerX = p.numberOr(1, 0);
+  m.markerY = p.numberOr(2, 0);
+  m.scrollX = p.numberOr(3, 0);
+  m.scrollY = p.numberOr(4, 0);
   rt.interp.trace += intToText(m.markerX) + "," + intToText(m.markerY) + "," + intToText(m.scrollX) + "," +
                      intToText(m.scrollY);
 }
