@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/gameclock.h"
 #include "engine/params.h"
@@ -125,7 +126,7 @@ namespace {
 
 // Sets the reference date; the game clock then runs that far from the real
 // one, so later setagora calls keep the game's calendar.
-void sethoje(Runtime& rt) {
+void setToday(Runtime& rt) {
   GameClock& c = rt.clock;
   const double current = c.current();
   if (auto t = readClockText(valueParam(rt, 1))) {
@@ -138,7 +139,7 @@ void sethoje(Runtime& rt) {
   c.now = c.today;
 }
 
-void setagora(Runtime& rt) {
+void setNow(Runtime& rt) {
   GameClock& c = rt.clock;
   const auto t = readClockText(valueParam(rt, 1));
   c.now = (t ? *t : c.current()) + c.offset;
@@ -157,8 +158,8 @@ void showMoment(Runtime& rt, std::string (*format)(double)) {
   r = moment ? format(*moment) : std::string();
 }
 
-void showdate(Runtime& rt) { showMoment(rt, clockDateText); }
-void showtime(Runtime& rt) { showMoment(rt, clockTimeText); }
+void storeDate(Runtime& rt) { showMoment(rt, clockDateText); }
+void storeTime(Runtime& rt) { showMoment(rt, clockTimeText); }
 
 // The distance between now and today, at the whole-second precision their
 // texts show, so that the parts add up to what a player sees on the clocks.
@@ -184,13 +185,13 @@ int writeDays(Runtime& rt, const Distance& d) {
   return a;
 }
 
-void diftime(Runtime& rt) {
+void storeClockDistance(Runtime& rt) {
   const Distance d = clockDistance(rt.clock);
   const int a = writeDays(rt, d);
   reg(rt, nextRegister(rt, 2, a)) = secondsOfDayText(d.seconds);
 }
 
-void diftimeFields(Runtime& rt) {
+void storeClockDistanceFields(Runtime& rt) {
   const Distance d = clockDistance(rt.clock);
   const int a = writeDays(rt, d);
   const int b = nextRegister(rt, 2, a);
@@ -200,10 +201,18 @@ void diftimeFields(Runtime& rt) {
   reg(rt, nextRegister(rt, 4, c)) = std::to_string(d.seconds % 60);
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"sethoje", sethoje},   {"settoday", sethoje},  {"setagora", setagora}, {"setnow", setagora},
-    {"showdate", showdate}, {"showtime", showtime}, {"diftime", diftime},   {"diftime#", diftimeFields},
+    {"sethoje", setToday},
+    {"settoday", setToday},
+    {"setagora", setNow},
+    {"setnow", setNow},
+    {"showdate", storeDate},
+    {"showtime", storeTime},
+    {"diftime", storeClockDistance},
+    {"diftime#", storeClockDistanceFields},
 };
+// clang-format on
 
 }  // namespace
 

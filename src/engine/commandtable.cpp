@@ -3,30 +3,9 @@
 #include <cassert>
 #include <cstdio>
 
-namespace corvant {
+#include "engine/commandgroups.h"
 
-void registerSystemCommands(CommandTable&);
-void registerSavedGameCommands(CommandTable&);
-void registerRegisterCommands(CommandTable&);
-void registerConditionCommands(CommandTable&);
-void registerFlowCommands(CommandTable&);
-void registerLanguageCommands(CommandTable&);
-void registerLanguageCaptureCommands(CommandTable&);
-void registerClockCommands(CommandTable&);
-void registerOsCommands(CommandTable&);
-void registerPictureCommands(CommandTable&);
-void registerLayoutCommands(CommandTable&);
-void registerLinkCommands(CommandTable&);
-void registerGeometryCommands(CommandTable&);
-void registerTextBoxCommands(CommandTable&);
-void registerDecorationCommands(CommandTable&);
-void registerTextCommands(CommandTable&);
-void registerSoundCommands(CommandTable&);
-void registerObjectCommands(CommandTable&);
-void registerLocationCommands(CommandTable&);
-void registerMapCommands(CommandTable&);
-void registerInputCommands(CommandTable&);
-void registerMusicCommands(CommandTable&);
+namespace corvant {
 
 void CommandTable::add(std::string_view word, Handler handler) {
   ++generation_;

@@ -1,6 +1,7 @@
 // Conditions over registers and the screen model. Jump conditions continue
 // as `goto`; execution conditions dispatch the command embedded in their own
 // parameters (which may be another condition).
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/params.h"
@@ -33,33 +34,17 @@ bool between(const std::string& low, const std::string& value, const std::string
   return !less(value, low) && !less(high, value);
 }
 
-// The embedded command: P(first) is its word, the parameters after it move up.
-void execute(Runtime& rt, const std::array<std::string, 9>& params, int first) {
-  Interpreter& in = rt.interp;
-  const std::string word = params[static_cast<size_t>(first - 1)];
-  in.p = {};
-  for (int i = first; i < 9; ++i) in.p[static_cast<size_t>(i - first)] = params[static_cast<size_t>(i)];
-  in.trace = "Exec: " + word + " ";
-  continueAs(rt, word);
-}
-
-std::array<std::string, 9> valueParams(const Runtime& rt) {
-  std::array<std::string, 9> v;
-  for (int i = 1; i <= 9; ++i) v[static_cast<size_t>(i - 1)] = valueParam(rt, i);
-  return v;
-}
-
 std::string orZero(const std::string& s) { return s.empty() ? "0" : s; }
 
 // Notes of the two range tests: low+high,P4 then the bounds as numbers, then
-// the remaining parameters.
-void traceRange(Runtime& rt, const std::array<std::string, 9>& v, const std::string& low, const std::string& high) {
-  rt.interp.trace += low + "+" + high + "," + v[3] + "," + std::to_string(parseIntOr(low, 0)) + "," +
+// P4 to P9.
+void traceRange(Runtime& rt, const Params& p, const std::string& low, const std::string& high) {
+  rt.interp.trace += low + "+" + high + "," + p.text(4) + "," + std::to_string(parseIntOr(low, 0)) + "," +
                      std::to_string(parseIntOr(high, 0)) + ",";
-  for (int i = 3; i < 9; ++i) rt.interp.trace += "," + v[static_cast<size_t>(i)];
+  for (int n = 4; n <= 9; ++n) rt.interp.trace += "," + p.text(n);
 }
 
-void ifModel(Runtime& rt) {
+void jumpIfScreenModel(Runtime& rt) {
   std::string model = valueParam(rt, 1);
   if (model.empty()) model = "1";
   rt.interp.trace += model;
@@ -67,7 +52,7 @@ void ifModel(Runtime& rt) {
 }
 
 template <Test T>
-void ifReg(Runtime& rt) {
+void jumpIfRegister(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const std::string operand = valueParam(rt, 2), label = valueParam(rt, 3);
@@ -79,68 +64,70 @@ void ifReg(Runtime& rt) {
   jumpWhen(rt, holds(T, reg(rt, *r), operand), label);
 }
 
-void ifRegRange(Runtime& rt) {
+void jumpIfRegisterInRange(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
-  const auto v = valueParams(rt);
-  const std::string low = orZero(v[1]), high = orZero(v[2]);
-  traceRange(rt, v, low, high);
-  if (between(low, reg(rt, *r), high)) continueAsGoto(rt, v[3]);
+  const Params p = Params::copy(rt);
+  const std::string low = orZero(p.text(2)), high = orZero(p.text(3));
+  traceRange(rt, p, low, high);
+  if (between(low, reg(rt, *r), high)) continueAsGoto(rt, p.text(4));
 }
 
 template <Test T>
-void ifExec(Runtime& rt) {
+void runIfRegister(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
-  const auto v = valueParams(rt);
-  rt.interp.trace += "," + v[1] + "+" + v[2];
-  for (int i = 3; i < 9; ++i) rt.interp.trace += "," + v[static_cast<size_t>(i)];
-  if (holds(T, reg(rt, *r), v[1])) execute(rt, v, 3);
+  const Params p = Params::copy(rt);
+  rt.interp.trace += "," + p.text(2) + "+" + p.text(3);
+  for (int n = 4; n <= 9; ++n) rt.interp.trace += "," + p.text(n);
+  if (holds(T, reg(rt, *r), p.text(2))) continueAsEmbedded(rt, p, 3);
 }
 
-void ifExecRange(Runtime& rt) {
+void runIfRegisterInRange(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
-  const auto v = valueParams(rt);
-  const std::string low = orZero(v[1]), high = orZero(v[2]);
-  traceRange(rt, v, low, high);
-  if (between(low, reg(rt, *r), high)) execute(rt, v, 4);
+  const Params p = Params::copy(rt);
+  const std::string low = orZero(p.text(2)), high = orZero(p.text(3));
+  traceRange(rt, p, low, high);
+  if (between(low, reg(rt, *r), high)) continueAsEmbedded(rt, p, 4);
 }
 
 template <ScreenModel Model>
-void ifMod(Runtime& rt) {
-  const auto v = valueParams(rt);
-  if (rt.state.modelo == Model) execute(rt, v, 1);
+void runIfScreenModel(Runtime& rt) {
+  const Params p = Params::copy(rt);
+  if (rt.state.modelo == Model) continueAsEmbedded(rt, p, 1);
 }
 
 // Conditions for other editions of the kit; this runtime's edition is "jog",
 // so they only trace.
-void ifEdition(Runtime& rt) {
-  const auto v = valueParams(rt);
-  for (size_t i = 0; i < v.size(); ++i) rt.interp.trace += (i ? "," : "") + v[i];
+void traceEditionTest(Runtime& rt) {
+  const Params p = Params::copy(rt);
+  for (int n = 1; n <= 9; ++n) rt.interp.trace += (n > 1 ? "," : "") + p.text(n);
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"ifmodo=", ifModel},
-    {"ifmodelo=", ifModel},
-    {"ifreg=", ifReg<Test::Equal>},
-    {"ifreg#", ifReg<Test::Differ>},
-    {"ifreg>", ifReg<Test::Greater>},
-    {"ifreg<", ifReg<Test::Less>},
-    {"ifreg~", ifRegRange},
-    {"ifmod0", ifMod<ScreenModel::Text>},
-    {"ifmod1", ifMod<ScreenModel::Picture>},
-    {"ifmod2", ifMod<ScreenModel::Html>},
-    {"ifmod3", ifMod<ScreenModel::Scrolling>},
-    {"ifmod4", ifMod<ScreenModel::Monitor>},
-    {"if=", ifExec<Test::Equal>},
-    {"if#", ifExec<Test::Differ>},
-    {"if>", ifExec<Test::Greater>},
-    {"if<", ifExec<Test::Less>},
-    {"if~", ifExecRange},
-    {"ifma=", ifEdition},
-    {"ifkor=", ifEdition},
+    {"ifmodo=", jumpIfScreenModel},
+    {"ifmodelo=", jumpIfScreenModel},
+    {"ifreg=", jumpIfRegister<Test::Equal>},
+    {"ifreg#", jumpIfRegister<Test::Differ>},
+    {"ifreg>", jumpIfRegister<Test::Greater>},
+    {"ifreg<", jumpIfRegister<Test::Less>},
+    {"ifreg~", jumpIfRegisterInRange},
+    {"ifmod0", runIfScreenModel<ScreenModel::Text>},
+    {"ifmod1", runIfScreenModel<ScreenModel::Picture>},
+    {"ifmod2", runIfScreenModel<ScreenModel::Html>},
+    {"ifmod3", runIfScreenModel<ScreenModel::Scrolling>},
+    {"ifmod4", runIfScreenModel<ScreenModel::Monitor>},
+    {"if=", runIfRegister<Test::Equal>},
+    {"if#", runIfRegister<Test::Differ>},
+    {"if>", runIfRegister<Test::Greater>},
+    {"if<", runIfRegister<Test::Less>},
+    {"if~", runIfRegisterInRange},
+    {"ifma=", traceEditionTest},
+    {"ifkor=", traceEditionTest},
 };
+// clang-format on
 
 }  // namespace
 

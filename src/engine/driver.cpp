@@ -1,6 +1,7 @@
 #include "engine/driver.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -200,6 +201,18 @@ void continueAsGoto(Runtime& rt, const std::string& label) {
   rt.interp.clearParams();
   rt.interp.P(1) = label;
   continueAs(rt, "goto");
+}
+
+void continueAsEmbedded(Runtime& rt, const Params& params, int wordParam) {
+  const std::string word = params.text(wordParam);
+  // Read whole before the interpreter's parameters, which a view reads, change.
+  std::vector<std::string> moved;
+  for (int n = wordParam + 1; n <= 9; ++n) moved.push_back(params.text(n));
+  Interpreter& in = rt.interp;
+  in.clearParams();
+  for (size_t i = 0; i < moved.size(); ++i) in.P(static_cast<int>(i) + 1) = std::move(moved[i]);
+  in.trace = "Exec: " + word + " ";
+  continueAs(rt, word);
 }
 
 void jumpWhen(Runtime& rt, bool taken, const std::string& label) {

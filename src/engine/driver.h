@@ -5,6 +5,7 @@
 namespace corvant {
 
 struct Runtime;
+class Params;
 
 // run(name, -1): the normal way to start a script.
 void freshRun(Runtime& rt, std::string name);
@@ -26,6 +27,11 @@ void interpretLine(Runtime& rt);
 void continueAs(Runtime& rt, const std::string& word);
 // Continue as `goto` label (the jump of every condition).
 void continueAsGoto(Runtime& rt, const std::string& label);
+// Continue as the command P(wordParam) of `params` names, with the
+// parameters after it as its P1, P2, ...; the trace line starts afresh with
+// "Exec: " and the word (the conditions that run a command carried in their
+// own parameters).
+void continueAsEmbedded(Runtime& rt, const Params& params, int wordParam);
 // The end of every jump condition: the trace says whether it jumped, and a
 // jump continues as `goto` label.
 void jumpWhen(Runtime& rt, bool taken, const std::string& label);

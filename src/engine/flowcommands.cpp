@@ -1,6 +1,7 @@
 // Commands that decide which line runs next: jumps, the one-level
 // subroutine, switching scripts, ending a run, waits, the recall, the run
 // timer, the trigger and the keyword test.
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
@@ -39,7 +40,7 @@ void gotoLabel(Runtime& rt) {
   rt.interp.chainNext = true;
 }
 
-void gosub(Runtime& rt) {
+void callSubroutine(Runtime& rt) {
   GameState& s = rt.state;
   std::string& trace = rt.interp.trace;
   if (s.returnLine != -1) return void(trace += " <--- j\xE1 existe gosub em execu\xE7\xE3o (" + s.returnScript + ")");
@@ -98,8 +99,8 @@ void switchScript(Runtime& rt, bool fresh) {
   rt.trace->write(rt.interp.trace);
   if (fresh) freshRun(rt, translateAlias(rt, s.script));
 }
-void scriptCmd(Runtime& rt) { switchScript(rt, false); }
-void scriptFresh(Runtime& rt) { switchScript(rt, true); }
+void continueInScript(Runtime& rt) { switchScript(rt, false); }
+void startScriptFresh(Runtime& rt) { switchScript(rt, true); }
 
 void endRun(Runtime& rt) {
   rt.interp.trace += "<-Encerrou a execu\xE7\xE3o";
@@ -109,14 +110,14 @@ void endRun(Runtime& rt) {
   rt.state.lineIndex = static_cast<int>(rt.state.lines.size()) + 10;
 }
 
-void retScp(Runtime& rt) {
+void setReturnScript(Runtime& rt) {
   const std::string name = valueParam(rt, 1);
   rt.interp.trace += name;
   if (!plainScriptExists(rt.state, name)) rt.interp.trace += " <- n\xE3o existe este script";
   rt.state.retScp = name;
 }
 
-void recallCmd(Runtime& rt) {
+void scheduleRecall(Runtime& rt) {
   rt.state.recallCountdown = parseIntOr(valueParam(rt, 1), 0) * 2;
   rt.state.recallScript = valueParam(rt, 2);
 }
@@ -132,8 +133,8 @@ void wait(Runtime& rt, int stepMs) {
     rt.host.sleepMs(stepMs);
   }
 }
-void pausa(Runtime& rt) { wait(rt, 10); }
-void delay(Runtime& rt) { wait(rt, 1); }
+void pauseCentiseconds(Runtime& rt) { wait(rt, 10); }
+void pauseMilliseconds(Runtime& rt) { wait(rt, 1); }
 
 // Waits for a held key or a press on the game screen; a press wins.
 void stopForInput(Runtime& rt) {
@@ -152,7 +153,7 @@ void stopForInput(Runtime& rt) {
   s.heldKey = 0;
 }
 
-void runtimeCmd(Runtime& rt) {
+void startRunTimer(Runtime& rt) {
   std::string p1 = valueParam(rt, 1), p2 = valueParam(rt, 2);
   if (p1.empty()) p1 = "off";
   const int unit = parseIntOr(valueParam(rt, 3), 1000);
@@ -167,7 +168,7 @@ void runtimeCmd(Runtime& rt) {
   rt.hooks->setRunTimer(static_cast<int>(std::clamp<int64_t>(interval, 1, INT32_MAX)));
 }
 
-void trigger(Runtime& rt) {
+void setTrigger(Runtime& rt) {
   std::string p1 = valueParam(rt, 1), p2 = valueParam(rt, 2);
   if (p1.empty()) p1 = "off";
   const int n = parseIntOr(p1, 0);
@@ -181,11 +182,11 @@ void trigger(Runtime& rt) {
   rt.state.triggerCountdown = n;
 }
 
-void getTrigger(Runtime& rt) {
+void storeTriggerCountdown(Runtime& rt) {
   reg(rt, parseIntOr(numberParam(rt, 1), 0)) = std::to_string(rt.state.triggerCountdown);
 }
 
-void proc(Runtime& rt) {
+void jumpOnKeyword(Runtime& rt) {
   GameState& s = rt.state;
   const std::string keyword = valueParam(rt, 1), label = valueParam(rt, 3);
   std::string phrase = valueParam(rt, 2);
@@ -198,7 +199,7 @@ void proc(Runtime& rt) {
   continueAsGoto(rt, text::contains(label, "&") ? readLinkAddress(label, s.link) : label);
 }
 
-void ifQuestion(Runtime& rt) {
+void jumpIfQuestion(Runtime& rt) {
   GameState& s = rt.state;
   if (!s.questionFlag) return;
   s.questionFlag = false;
@@ -206,7 +207,7 @@ void ifQuestion(Runtime& rt) {
   continueAsGoto(rt, text::contains(label, "&") ? readLinkAddress(label, s.link) : label);
 }
 
-void ifFile(Runtime& rt) {
+void jumpIfFileExists(Runtime& rt) {
   const std::string file = valueParam(rt, 1), target = valueParam(rt, 2);
   if (file.empty() || !files::exists(files::join(rt.state.paths.adventureFolder, file))) return;
   if (target.empty()) return;
@@ -216,43 +217,45 @@ void ifFile(Runtime& rt) {
   continueAs(rt, "script\xA7");
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"goto", gotoLabel},
-    {"gosub", gosub},
+    {"gosub", callSubroutine},
     {"return", returnFromGosub},
     {"ret", returnFromGosub},
-    {"script", scriptCmd},
-    {"script\xA7", scriptFresh},
+    {"script", continueInScript},
+    {"script\xA7", startScriptFresh},
     {"fim", endRun},
     {"end", endRun},
-    {"retscp=", retScp},
-    {"retscp", retScp},
-    {"recall", recallCmd},
-    {"pausa=", pausa},
-    {"pause=", pausa},
-    {"pausa", pausa},
-    {"pause", pausa},
-    {"delay", delay},
+    {"retscp=", setReturnScript},
+    {"retscp", setReturnScript},
+    {"recall", scheduleRecall},
+    {"pausa=", pauseCentiseconds},
+    {"pause=", pauseCentiseconds},
+    {"pausa", pauseCentiseconds},
+    {"pause", pauseCentiseconds},
+    {"delay", pauseMilliseconds},
     {"stop", stopForInput},
     {"break", stopForInput},
-    {"runtime=", runtimeCmd},
-    {"runtime", runtimeCmd},
-    {"trigger", trigger},
-    {"gatilho", trigger},
-    {"trigger=", trigger},
-    {"gatilho=", trigger},
-    {"gettrig", getTrigger},
-    {"getrig", getTrigger},
-    {"proc", proc},
-    {"proc=", proc},
-    {"processa", proc},
-    {"ifperg", ifQuestion},
-    {"ifpergunta", ifQuestion},
-    {"ifperg?", ifQuestion},
-    {"ifperg=", ifQuestion},
-    {"ifarq=", ifFile},
-    {"ifarq", ifFile},
+    {"runtime=", startRunTimer},
+    {"runtime", startRunTimer},
+    {"trigger", setTrigger},
+    {"gatilho", setTrigger},
+    {"trigger=", setTrigger},
+    {"gatilho=", setTrigger},
+    {"gettrig", storeTriggerCountdown},
+    {"getrig", storeTriggerCountdown},
+    {"proc", jumpOnKeyword},
+    {"proc=", jumpOnKeyword},
+    {"processa", jumpOnKeyword},
+    {"ifperg", jumpIfQuestion},
+    {"ifpergunta", jumpIfQuestion},
+    {"ifperg?", jumpIfQuestion},
+    {"ifperg=", jumpIfQuestion},
+    {"ifarq=", jumpIfFileExists},
+    {"ifarq", jumpIfFileExists},
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Texts written once per language: only the block of the current language is
 // captured; the others do nothing, and their continuation lines run as lines
 // of their own (normally words no handler knows).
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/textcapture.h"
 #include "runtime/runtime.h"
@@ -9,7 +10,7 @@ namespace corvant {
 namespace {
 
 template <char A, char B, CaptureMode Mode>
-void capture(Runtime& rt) {
+void captureIfLanguage(Runtime& rt) {
   const char code[] = {A, B, '\0'};
   if (rt.state.language != code) return;
   captureText(rt, Mode, CaptureStyle::Language);
@@ -18,13 +19,20 @@ void capture(Runtime& rt) {
 constexpr auto R = CaptureMode::RegisterReplace;
 constexpr auto P = CaptureMode::RegisterAppend;
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"ifbr=", capture<'b', 'r', R>}, {"ifbr+", capture<'b', 'r', P>},
-    {"ifpt=", capture<'p', 't', R>}, {"ifpt+", capture<'p', 't', P>},
-    {"ifen=", capture<'e', 'n', R>}, {"ifen+", capture<'e', 'n', P>},
-    {"iffr=", capture<'f', 'r', R>}, {"iffr+", capture<'f', 'r', P>},
-    {"ifes=", capture<'e', 's', R>}, {"ifes+", capture<'e', 's', P>},
+    {"ifbr=", captureIfLanguage<'b', 'r', R>},
+    {"ifbr+", captureIfLanguage<'b', 'r', P>},
+    {"ifpt=", captureIfLanguage<'p', 't', R>},
+    {"ifpt+", captureIfLanguage<'p', 't', P>},
+    {"ifen=", captureIfLanguage<'e', 'n', R>},
+    {"ifen+", captureIfLanguage<'e', 'n', P>},
+    {"iffr=", captureIfLanguage<'f', 'r', R>},
+    {"iffr+", captureIfLanguage<'f', 'r', P>},
+    {"ifes=", captureIfLanguage<'e', 's', R>},
+    {"ifes+", captureIfLanguage<'e', 's', P>},
 };
+// clang-format on
 
 }  // namespace
 

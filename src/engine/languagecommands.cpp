@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "runtime/runtime.h"
@@ -14,7 +15,7 @@ namespace {
 // typing error the author should see in the trace.
 constexpr std::array<std::string_view, 5> kLanguages = {"br", "pt", "en", "fr", "es"};
 
-void putlng(Runtime& rt) {
+void setLanguage(Runtime& rt) {
   const std::string code = valueParam(rt, 1);
   rt.interp.trace += code;
   for (std::string_view known : kLanguages) {
@@ -26,7 +27,7 @@ void putlng(Runtime& rt) {
   rt.interp.trace += " <- este idioma n\xE3o \xE9 reconhecido";
 }
 
-void getlng(Runtime& rt) {
+void storeLanguage(Runtime& rt) {
   const std::string given = numberParam(rt, 1);
   const std::string p1 = given.empty() ? std::string("0") : given;
   reg(rt, registerNumber(p1)) = rt.state.language;
@@ -36,10 +37,12 @@ void getlng(Runtime& rt) {
   trace += rt.state.language;
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"putlng", putlng},
-    {"getlng", getlng},
+    {"putlng", setLanguage},
+    {"getlng", storeLanguage},
 };
+// clang-format on
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "engine/scripterror.h"
@@ -22,7 +23,7 @@ constexpr int kProcessPollMs = 5;
 // The Windows release the game runs on, for games that adapt to it. The
 // tests run in this order so that a name carrying several releases gives the
 // last one tested; any other system answers "?".
-void winver(Runtime& rt) {
+void storeWindowsVersion(Runtime& rt) {
   std::string& r = reg(rt, registerNumber(numberParam(rt, 1)));
   r = "?";
   const std::string product = rt.host.productName();
@@ -42,7 +43,7 @@ Launch launchOf(Runtime& rt) {
 
 // Opens a document or starts a program and lets the game go on. A program
 // that cannot be started is not the game's failure: nothing happens.
-void executar(Runtime& rt) {
+void openOrStartProgram(Runtime& rt) {
   const std::string target = valueParam(rt, 1);
   if (target.empty()) return;
   if (valueParam(rt, 2).empty()) return rt.host.openExternal(target);
@@ -52,7 +53,7 @@ void executar(Runtime& rt) {
 
 // Starts a program without a console and waits for it to end, processing
 // events meanwhile so the windows stay alive.
-void executarAndWait(Runtime& rt) {
+void runProgramAndWait(Runtime& rt) {
   if (valueParam(rt, 1).empty()) return;
   const Launch l = launchOf(rt);
   QProcess process;
@@ -74,7 +75,7 @@ void executarAndWait(Runtime& rt) {
 // Changes a configuration entry in memory; P2 in its number form, so a "$"
 // name stores the register's number. The list has a fixed set of entries,
 // so an index outside it is a script error rather than a new entry.
-void setdefs(Runtime& rt) {
+void setConfigurationEntry(Runtime& rt) {
   const int index = text::parseIntOr(numberParam(rt, 1), 0);
   ConfigList& config = rt.state.config;
   if (index < 0 || index >= config.size())
@@ -84,7 +85,7 @@ void setdefs(Runtime& rt) {
 }
 
 // Chooses the script that reads the command line.
-void scriptcmd(Runtime& rt) {
+void chooseVocabularyScript(Runtime& rt) {
   const std::string name = valueParam(rt, 1);
   std::string& trace = rt.interp.trace;
   if (name.empty()) return void(trace += " <--- n\xE3o especificou o script");
@@ -94,18 +95,20 @@ void scriptcmd(Runtime& rt) {
   rt.state.vocabularyScript = name;
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"winver", winver},
-    {"winver=", winver},
-    {"executar", executar},
-    {"execute", executar},
-    {"executar#", executarAndWait},
-    {"execute#", executarAndWait},
-    {"setdefs", setdefs},
-    {"setdefs=", setdefs},
-    {"scriptcmd=", scriptcmd},
-    {"scpcmd=", scriptcmd},
+    {"winver", storeWindowsVersion},
+    {"winver=", storeWindowsVersion},
+    {"executar", openOrStartProgram},
+    {"execute", openOrStartProgram},
+    {"executar#", runProgramAndWait},
+    {"execute#", runProgramAndWait},
+    {"setdefs", setConfigurationEntry},
+    {"setdefs=", setConfigurationEntry},
+    {"scriptcmd=", chooseVocabularyScript},
+    {"scpcmd=", chooseVocabularyScript},
 };
+// clang-format on
 
 }  // namespace
 

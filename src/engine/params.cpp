@@ -1,6 +1,7 @@
 #include "engine/params.h"
 
 #include <charconv>
+#include <stdexcept>
 
 #include "engine/linesyntax.h"
 #include "engine/scripterror.h"
@@ -57,5 +58,25 @@ std::string& reg(Runtime& rt, int n) {
 
 std::string valueParam(const Runtime& rt, int n) { return valueForm(rt.state, rt.interp.P(n)); }
 std::string numberParam(const Runtime& rt, int n) { return numberForm(rt.state, rt.interp.P(n)); }
+
+Params Params::copy(Runtime& rt) {
+  Params p(rt);
+  for (int n = 1; n <= 9; ++n) p.values_[static_cast<size_t>(n - 1)] = valueParam(rt, n);
+  p.copied_ = true;
+  return p;
+}
+
+std::string Params::text(int n) const {
+  return copied_ ? values_.at(static_cast<size_t>(n - 1)) : valueParam(*rt_, n);
+}
+
+int Params::number(int n) const { return numberOrFail(text(n)); }
+int Params::numberOr(int n, int fallback) const { return text::parseIntOr(text(n), fallback); }
+std::optional<int> Params::numberIfAny(int n) const { return text::parseInt(text(n)); }
+
+void Params::set(int n, std::string value) {
+  if (!copied_) throw std::logic_error("Params::set changes a copy, never the interpreter's parameters");
+  values_.at(static_cast<size_t>(n - 1)) = std::move(value);
+}
 
 }  // namespace corvant

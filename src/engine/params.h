@@ -1,5 +1,6 @@
 #pragma once
 // Parameter helpers shared by every command: the "$" + name substitutions.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -33,5 +34,34 @@ int numberOrFail(const std::string& param);
 std::optional<int> checkedRegister(Runtime& rt, int n);
 // Register n for reading or writing; a number outside the list fails the run.
 std::string& reg(Runtime& rt, int n);
+
+// The parameters P1..P9 of the command being run, numbered from 1 as scripts
+// number them. A view reads the interpreter's parameters at each call, as
+// valueParam does; a copy takes all nine at once, for a handler that lets
+// events in while it works (a nested run replaces the interpreter's
+// parameters) or hands changed parameters on. The strict conversions end the
+// run with a ScriptError, like every conversion without a fallback.
+class Params {
+ public:
+  explicit Params(Runtime& rt) : rt_(&rt) {}
+  static Params copy(Runtime& rt);
+
+  // P(n) in its value form.
+  std::string text(int n) const;
+  // The value form as a whole number: empty counts as 0, anything else that
+  // does not convert fails the run.
+  int number(int n) const;
+  // The value form as a whole number; `fallback` when it does not convert.
+  int numberOr(int n, int fallback) const;
+  // The value form as a whole number; nothing when it does not convert.
+  std::optional<int> numberIfAny(int n) const;
+  // Replaces P(n) of a copy, in its value form.
+  void set(int n, std::string value);
+
+ private:
+  Runtime* rt_;
+  bool copied_ = false;
+  std::array<std::string, 9> values_;
+};
 
 }  // namespace corvant

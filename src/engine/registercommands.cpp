@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -20,7 +21,7 @@ using text::parseIntOr;
 // 32-bit wrap-around, as the arithmetic of game scripts has always behaved.
 int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
-void regSet(Runtime& rt) {
+void setRegister(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const std::string v = valueParam(rt, 2);
@@ -28,7 +29,7 @@ void regSet(Runtime& rt) {
   rt.interp.trace += "," + v;
 }
 
-void regConcat(Runtime& rt) {
+void appendToRegister(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const std::string v = substituteAllMarkers(valueParam(rt, 2), rt.state.modelo.model());
@@ -36,7 +37,7 @@ void regConcat(Runtime& rt) {
   rt.interp.trace += "," + v;
 }
 
-void regTrim(Runtime& rt) {
+void trimRegister(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   std::string& v = reg(rt, *r);
@@ -79,11 +80,11 @@ void arithmetic(Runtime& rt, Op op) {
   cell = std::to_string(wrap(result));
 }
 
-void regAdd(Runtime& rt) { arithmetic(rt, Op::Add); }
-void regSub(Runtime& rt) { arithmetic(rt, Op::Sub); }
-void regMul(Runtime& rt) { arithmetic(rt, Op::Mul); }
-void regDiv(Runtime& rt) { arithmetic(rt, Op::Div); }
-void regRandom(Runtime& rt) { arithmetic(rt, Op::Random); }
+void addToRegister(Runtime& rt) { arithmetic(rt, Op::Add); }
+void subtractFromRegister(Runtime& rt) { arithmetic(rt, Op::Sub); }
+void multiplyRegister(Runtime& rt) { arithmetic(rt, Op::Mul); }
+void divideRegister(Runtime& rt) { arithmetic(rt, Op::Div); }
+void addRandomToRegister(Runtime& rt) { arithmetic(rt, Op::Random); }
 
 void step(Runtime& rt, int delta) {
   auto r = checkedRegister(rt, 1);
@@ -91,10 +92,10 @@ void step(Runtime& rt, int delta) {
   std::string& cell = reg(rt, *r);
   cell = std::to_string(wrap(int64_t{parseIntOr(cell, 0)} + delta));
 }
-void regInc(Runtime& rt) { step(rt, 1); }
-void regDec(Runtime& rt) { step(rt, -1); }
+void incrementRegister(Runtime& rt) { step(rt, 1); }
+void decrementRegister(Runtime& rt) { step(rt, -1); }
 
-void regFraction(Runtime& rt) {
+void divideRegisterDecimal(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const std::string p2 = valueParam(rt, 2);
@@ -121,37 +122,37 @@ void copyRange(Runtime& rt, bool exchange) {
     else to = from;
   }
 }
-void regDup(Runtime& rt) { copyRange(rt, false); }
-void regSwap(Runtime& rt) { copyRange(rt, true); }
+void copyRegisters(Runtime& rt) { copyRange(rt, false); }
+void swapRegisters(Runtime& rt) { copyRange(rt, true); }
 
-void regTextSet(Runtime& rt) { captureText(rt, CaptureMode::RegisterReplace); }
-void regTextAppend(Runtime& rt) { captureText(rt, CaptureMode::RegisterAppend); }
+void captureTextIntoRegister(Runtime& rt) { captureText(rt, CaptureMode::RegisterReplace); }
+void appendTextToRegister(Runtime& rt) { captureText(rt, CaptureMode::RegisterAppend); }
 
-void regIndirectSet(Runtime& rt) {
+void copyRegisterIndirect(Runtime& rt) {
   const int a = parseIntOr(valueParam(rt, 1), 0), b = parseIntOr(valueParam(rt, 2), 0);
   rt.interp.trace += std::to_string(a) + "," + std::to_string(b);
   const std::string v = reg(rt, b);
   reg(rt, a) = v;
 }
 
-void regIndirectAppend(Runtime& rt) {
+void appendRegisterIndirect(Runtime& rt) {
   const int a = parseIntOr(valueParam(rt, 1), 0), b = parseIntOr(valueParam(rt, 2), 0);
   rt.interp.trace += std::to_string(a) + "," + std::to_string(b);
   const std::string v = reg(rt, b);
   reg(rt, a) += v;
 }
 
-void clearRegs(Runtime& rt) {
+void clearRegisters(Runtime& rt) {
   for (int i = 0; i < rt.state.registerCount; ++i) reg(rt, i).clear();
 }
 
-void convMoney(Runtime& rt) {
+void formatRegisterAsMoney(Runtime& rt) {
   std::string& cell = reg(rt, parseIntOr(valueParam(rt, 1), 0));
   const std::string money = text::formatMoney(text::parseDecimal(cell).value_or(0.0));
   cell = "R$ " + (money.empty() ? std::string("0") : money);
 }
 
-void getVar(Runtime& rt) {
+void storeStateVariable(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const GameState& s = rt.state;
@@ -168,7 +169,7 @@ void getVar(Runtime& rt) {
   reg(rt, *r) = value;
 }
 
-void getParam(Runtime& rt) {
+void storeLinkParameter(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   const std::string which = valueParam(rt, 2);
@@ -182,7 +183,7 @@ void getParam(Runtime& rt) {
 
 // Names a register and writes the whole name list at once, so names survive
 // even a run that fails later.
-void defReg(Runtime& rt) {
+void nameRegister(Runtime& rt) {
   GameState& s = rt.state;
   const std::string p1 = rt.interp.P(1).empty() ? "0" : rt.interp.P(1);
   std::string name = rt.interp.P(2);
@@ -196,45 +197,47 @@ void defReg(Runtime& rt) {
   writeSaveFile(s, s.saveName() + ".nrg", s.registerNames);
 }
 
-void clearNames(Runtime& rt) {
+void clearRegisterNames(Runtime& rt) {
   rt.state.registerNames.assign(static_cast<size_t>(std::max(rt.state.registerCount, -1) + 1), std::string());
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"reg=", regSet},
-    {"dup", regDup},
-    {"copy", regDup},
-    {"swap", regSwap},
-    {"trocar", regSwap},
-    {"reg$", regConcat},
-    {"concat", regConcat},
-    {"trim", regTrim},
-    {"regtxt=", regTextSet},
-    {"regtxt+", regTextAppend},
-    {"reg-", regSub},
-    {"dec", regDec},
-    {"reg+", regAdd},
-    {"inc", regInc},
-    {"reg*", regMul},
-    {"reg/", regDiv},
-    {"reg:", regFraction},
-    {"reg?", regRandom},
-    {"regind=", regIndirectSet},
-    {"regind+", regIndirectAppend},
-    {"clearregs", clearRegs},
-    {"ckearegs", clearRegs},
-    {"convreg$", convMoney},
-    {"getvar=", getVar},
-    {"getvar", getVar},
-    {"param=", getParam},
-    {"defreg", defReg},
-    {"defreg=", defReg},
-    {"regnome=", defReg},
-    {"regname=", defReg},
-    {"regnome", defReg},
-    {"regname", defReg},
-    {"clearnomeregs", clearNames},
+    {"reg=", setRegister},
+    {"dup", copyRegisters},
+    {"copy", copyRegisters},
+    {"swap", swapRegisters},
+    {"trocar", swapRegisters},
+    {"reg$", appendToRegister},
+    {"concat", appendToRegister},
+    {"trim", trimRegister},
+    {"regtxt=", captureTextIntoRegister},
+    {"regtxt+", appendTextToRegister},
+    {"reg-", subtractFromRegister},
+    {"dec", decrementRegister},
+    {"reg+", addToRegister},
+    {"inc", incrementRegister},
+    {"reg*", multiplyRegister},
+    {"reg/", divideRegister},
+    {"reg:", divideRegisterDecimal},
+    {"reg?", addRandomToRegister},
+    {"regind=", copyRegisterIndirect},
+    {"regind+", appendRegisterIndirect},
+    {"clearregs", clearRegisters},
+    {"ckearegs", clearRegisters},
+    {"convreg$", formatRegisterAsMoney},
+    {"getvar=", storeStateVariable},
+    {"getvar", storeStateVariable},
+    {"param=", storeLinkParameter},
+    {"defreg", nameRegister},
+    {"defreg=", nameRegister},
+    {"regnome=", nameRegister},
+    {"regname=", nameRegister},
+    {"regnome", nameRegister},
+    {"regname", nameRegister},
+    {"clearnomeregs", clearRegisterNames},
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // Commands that talk to the program around the game.
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "runtime/runtime.h"
@@ -10,7 +11,7 @@ namespace {
 // Ends the program after P1 half-seconds (10 when empty or not a number),
 // processing events while it waits. Lines after it may still run before the
 // event loop ends and shutdown saves.
-void encerrar(Runtime& rt) {
+void quitProgram(Runtime& rt) {
   rt.pumpEvents();
   const int halfSeconds = text::parseIntOr(valueParam(rt, 1), 10);
   for (int i = 0; i < halfSeconds && !rt.host.quitting(); ++i) {
@@ -20,10 +21,12 @@ void encerrar(Runtime& rt) {
   rt.host.requestQuit(0);
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"encerrar", encerrar},
-    {"terminate", encerrar},
+    {"encerrar", quitProgram},
+    {"terminate", quitProgram},
 };
+// clang-format on
 
 }  // namespace
 

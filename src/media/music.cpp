@@ -14,8 +14,7 @@ namespace corvant::media {
 
 namespace {
 
-// Configuration indexes of the opening music.
-constexpr int kOpeningLoop = 85, kOpeningFile = 86, kOpeningVolume = 87;
+// The opening music's volume when its configuration line is not a number.
 constexpr int kOpeningDefaultVolume = 500;
 
 // A game may carry its own sound font, next to its scripts or in the folder
@@ -53,14 +52,14 @@ void startOpeningMusic(Runtime& rt) {
   if (!rt.audio) return;
   // The loop flag holds for every later piece too, with or without an
   // opening piece to play now.
-  rt.audio->setMusicLooping(rt.state.config.isOn(kOpeningLoop));
-  const std::string& name = rt.state.config.at(kOpeningFile);
+  rt.audio->setMusicLooping(rt.state.config.isOn(cfg::kOpeningMusicLoops));
+  const std::string& name = rt.state.config.at(cfg::kOpeningMusicFile);
   if (name.empty()) return;
   // No adventure folder is set yet: the name is taken from the working
   // directory.
   const QString path = files::resolve(text::toQString(name));
   if (!QFileInfo(path).isFile() || !rt.audio->openMusic(path, fontFolders(rt))) return;
-  rt.audio->setMusicVolume(text::parseIntOr(rt.state.config.at(kOpeningVolume), kOpeningDefaultVolume));
+  rt.audio->setMusicVolume(text::parseIntOr(rt.state.config.at(cfg::kOpeningMusicVolume), kOpeningDefaultVolume));
   rt.audio->playMusic();
 }
 

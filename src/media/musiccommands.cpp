@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "media/music.h"
@@ -15,7 +16,7 @@
 namespace corvant {
 namespace {
 
-void playmusic(Runtime& rt) {
+void playOrStopMusic(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
   if (media::videoTakesCommand(rt, p1)) return;
@@ -29,22 +30,24 @@ void playmusic(Runtime& rt) {
   media::playMusic(rt, path);
 }
 
-void volume(Runtime& rt) {
+void changeMusicVolume(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const int v = text::parseIntOr(p1.empty() ? "0" : p1, 0);
   rt.interp.trace += text::intToText(v);
   media::setMusicVolume(rt, v);
 }
 
-void looping(Runtime& rt) { media::setMusicLooping(rt, valueParam(rt, 1) == "on"); }
+void changeMusicLooping(Runtime& rt) { media::setMusicLooping(rt, valueParam(rt, 1) == "on"); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"playmusic", playmusic},
-    {"play", playmusic},
-    {"playvideo", playmusic},
-    {"volume=", volume},
-    {"looping=", looping},
+    {"playmusic", playOrStopMusic},
+    {"play", playOrStopMusic},
+    {"playvideo", playOrStopMusic},
+    {"volume=", changeMusicVolume},
+    {"looping=", changeMusicLooping},
 };
+// clang-format on
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "media/audio.h"
@@ -48,7 +49,7 @@ void playSingleWave(Runtime& rt, const QString& file, bool wait) {
   }
 }
 
-void playsnd(Runtime& rt) {
+void playWaveSound(Runtime& rt) {
   const std::string name = valueParam(rt, 1);
   const std::string mode = valueParam(rt, 2);
   if (name.empty()) return void(rt.interp.trace += " <--- n\xE3o definiu nome de arquivo .wav");
@@ -98,34 +99,36 @@ void loadSlotWave(Runtime& rt, media::SoundSlots& s, int index, const std::strin
   rt.pumpEvents();
 }
 
-void dxsound(Runtime& rt) {
-  std::array<std::string, 7> p;
-  for (size_t i = 0; i < p.size(); ++i) p[i] = valueParam(rt, static_cast<int>(i) + 1);
+void controlSoundSlot(Runtime& rt) {
+  // Read first: loading a wave lets events in, and a nested run replaces the
+  // interpreter's parameters.
+  const Params p(rt);
+  const std::string slotWord = p.text(1), onOffWord = p.text(2), stem = p.text(3), loopWord = p.text(4),
+                    waitWord = p.text(5), volumeText = p.text(6), panText = p.text(7);
   media::SoundSlots& s = soundSlots(rt);
   media::AudioDevice* audio = rt.audio;
 
-  if (p[0] == "stop") {
+  if (slotWord == "stop") {
     if (audio) audio->stopAllSlots();
     for (media::SoundSlot& slot : s.all) slot.started = false;
     return;
   }
 
-  int number = text::parseIntOr(p[0], 1);
+  int number = text::parseIntOr(slotWord, 1);
   if (number < 1 || number > media::kSoundSlotCount) number = 1;
   const int index = number - 1;
   media::SoundSlot& slot = s.all[static_cast<size_t>(index)];
-  const std::string onOff = p[1].empty() ? "on" : p[1];
+  const std::string onOff = onOffWord.empty() ? "on" : onOffWord;
 
-  const std::string& stem = p[2];
   if (!stem.empty() && stem != slot.name) {
     const QString file = files::resolve(files::join(rt.state.paths.adventureFolder, stem + ".wav"));
     if (files::exists(file)) loadSlotWave(rt, s, index, stem, file);
   }
 
-  slot.looped = (p[3].empty() ? "off" : p[3]) != "off";
-  if (const auto v = hundredths(p[5])) slot.volume = *v;
-  if (const auto v = hundredths(p[6])) slot.pan = *v;
-  const bool wait = (p[4].empty() ? "off" : p[4]) != "off";
+  slot.looped = (loopWord.empty() ? "off" : loopWord) != "off";
+  if (const auto v = hundredths(volumeText)) slot.volume = *v;
+  if (const auto v = hundredths(panText)) slot.pan = *v;
+  const bool wait = (waitWord.empty() ? "off" : waitWord) != "off";
   rt.pumpEvents();
 
   if (onOff == "off") {
@@ -144,12 +147,14 @@ void dxsound(Runtime& rt) {
   slot.started = true;
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"playsnd", playsnd},
-    {"playsound", playsnd},
-    {"dxsound", dxsound},
-    {"dxsound=", dxsound},
+    {"playsnd", playWaveSound},
+    {"playsound", playWaveSound},
+    {"dxsound", controlSoundSlot},
+    {"dxsound=", controlSoundSlot},
 };
+// clang-format on
 
 }  // namespace
 

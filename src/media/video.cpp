@@ -31,13 +31,14 @@ bool videoTakesCommand(Runtime& rt, const std::string& p1) {
   }
   if (!namesVideo(p1)) return false;
 
-  std::string p[7];
-  for (int n = 2; n <= 6; ++n) p[n] = valueParam(rt, n);
+  const Params p(rt);
+  const std::string endScript = p.text(2), leftText = p.text(3), topText = p.text(4), widthText = p.text(5),
+                    heightText = p.text(6);
   // Without the window there is nowhere to show a video.
   if (!rt.video) return true;
   VideoPlayer& player = *rt.video;
   // Replaced even when the file turns out to be missing.
-  player.endScript() = p[2];
+  player.endScript() = endScript;
 
   QUrl source;
   if (text::contains(p1, "http")) {
@@ -52,7 +53,8 @@ bool videoTakesCommand(Runtime& rt, const std::string& p1) {
   const auto number = [](const std::string& v, const char* empty, int fallback) {
     return text::parseIntOr(v.empty() ? std::string_view(empty) : std::string_view(v), fallback);
   };
-  const QRect bounds(number(p[3], "0", 0), number(p[4], "0", 0), number(p[5], "", screenW), number(p[6], "", screenH));
+  const QRect bounds(number(leftText, "0", 0), number(topText, "0", 0), number(widthText, "", screenW),
+                     number(heightText, "", screenH));
   player.play(source, bounds);
   return true;
 }

@@ -8,7 +8,7 @@
 namespace corvant {
 
 void playClickSound(Runtime& rt, const std::string& file) {
-  if (file.empty() || rt.state.config.isOn(82) || !rt.audio) return;
+  if (file.empty() || rt.state.config.isOn(cfg::kClickSoundsOff) || !rt.audio) return;
   rt.audio->playWave(files::resolve(text::toQString(file)));
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -95,10 +96,9 @@ void showSubtitle(Runtime& rt, TextLabel& legend, TextLabel& shadow, const Subti
   legend.raise();
 }
 
-void subtitle(Runtime& rt) {
+void placeSubtitle(Runtime& rt) {
   std::string& trace = rt.interp.trace;
-  std::array<std::string, 9> p;
-  for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
+  const Params p = Params::copy(rt);
   const std::optional<ScreenModel> model = rt.state.modelo.model();
   std::string shown;
   // "$" alone asks for the memo text. It is read before the register-name
@@ -107,18 +107,18 @@ void subtitle(Runtime& rt) {
   if (rt.interp.P(1) == "$") {
     shown = rt.state.memoText;
   } else {
-    shown = substituteAllMarkers(p[0].empty() ? "Sem texto." : p[0], model);
+    shown = substituteAllMarkers(p.text(1).empty() ? "Sem texto." : p.text(1), model);
   }
-  trace += shown + "," + p[1] + "," + p[2];
+  trace += shown + "," + p.text(2) + "," + p.text(3);
   SubtitleRequest r;
-  r.area = QRect(parseIntOr(p[1], 0), parseIntOr(p[2], 0), parseIntOr(p[3], 0), parseIntOr(p[4], 0));
+  r.area = QRect(p.numberOr(2, 0), p.numberOr(3, 0), p.numberOr(4, 0), p.numberOr(5, 0));
   if (model != ScreenModel::Picture && model != ScreenModel::Monitor) return;
-  r.fontName = p[5];
-  const std::string sizeText = p[6].empty() ? "1" : p[6];
+  r.fontName = p.text(6);
+  const std::string sizeText = p.text(7).empty() ? "1" : p.text(7);
   r.fontSize = parseIntOr(sizeText, 1);
-  trace += "," + p[5] + "," + sizeText + "," + sizeText + "," + p[7] + "," + p[8];
-  r.textColour = p[7];
-  r.shadowColour = p[8];
+  trace += "," + p.text(6) + "," + sizeText + "," + sizeText + "," + p.text(8) + "," + p.text(9);
+  r.textColour = p.text(8);
+  r.shadowColour = p.text(9);
   // Labels take plain line feeds; "§" arrives as CR LF.
   r.shown = text::toQString(shown).replace(QLatin1String("\r\n"), QLatin1String("\n"));
   if (model == ScreenModel::Picture) {
@@ -165,7 +165,7 @@ void overlayPiece(Runtime& rt, bool link) {
   rt.state.links.add(kViewerActive ? LinkGroup::Screen : LinkGroup::Viewer, std::move(rec));
 }
 
-void hud(Runtime& rt) {
+void controlOverlay(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   DecorationState& d = decorationState(rt);
   const std::string p1 = valueParam(rt, 1);
@@ -205,7 +205,7 @@ WorkSurface workSurface(Runtime& rt) {
   return {};
 }
 
-void shape(Runtime& rt) {
+void drawShape(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   const std::string p1 = valueParam(rt, 1);
   trace += p1;
@@ -303,22 +303,23 @@ void shiftRegion(QImage& image, const std::string& direction, const ScrollRegion
 void scrollRegion(Runtime& rt, bool rolling) {
   DecorationState& d = decorationState(rt);
   d.rolling = rolling;
-  std::array<std::string, 6> p;
-  for (int i = 1; i <= 6; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
-  rt.interp.trace += p[0] + "," + p[1] + "," + p[2] + "," + p[3] + "," + p[4] + "," + p[5];
-  const std::string direction = p[0].empty() ? "up" : p[0];
+  const Params p(rt);
+  const std::string word = p.text(1), xText = p.text(2), yText = p.text(3), widthText = p.text(4),
+                    heightText = p.text(5), stepText = p.text(6);
+  rt.interp.trace += word + "," + xText + "," + yText + "," + widthText + "," + heightText + "," + stepText;
+  const std::string direction = word.empty() ? "up" : word;
   const GameState& s = rt.state;
   const bool monitor = s.modelo == ScreenModel::Monitor;
   const double scale = monitor ? s.scale : 1.0;
   WorkSurface surface = workSurface(rt);
   ScrollRegion r{};
-  r.x = scaled(parseIntOr(p[1], 0), scale);
-  r.y = scaled(parseIntOr(p[2], 0), scale);
+  r.x = scaled(parseIntOr(xText, 0), scale);
+  r.y = scaled(parseIntOr(yText, 0), scale);
   // A defaulted size is the surface's own, already in its pixels.
-  const auto width = text::parseInt(p[3]), height = text::parseInt(p[4]);
+  const auto width = text::parseInt(widthText), height = text::parseInt(heightText);
   r.w = width ? scaled(*width, scale) : surface.defaultSize.width();
   r.h = height ? scaled(*height, scale) : surface.defaultSize.height();
-  int step = parseIntOr(p[5], 0);
+  int step = parseIntOr(stepText, 0);
   if (step == 0) step = s.text.fontSize + s.text.fontSize / 2;
   r.step = scaled(step, scale);
   const QColor colour = backgroundColour(rt);
@@ -330,10 +331,10 @@ void scrollRegion(Runtime& rt, bool rolling) {
   }
 }
 
-void scroll(Runtime& rt) { scrollRegion(rt, false); }
-void rollon(Runtime& rt) { scrollRegion(rt, true); }
+void scrollScreen(Runtime& rt) { scrollRegion(rt, false); }
+void rollScreen(Runtime& rt) { scrollRegion(rt, true); }
 
-void flip(Runtime& rt) {
+void mirrorScreen(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
   const std::string word = p1.empty() ? "horizontal" : p1;
@@ -350,10 +351,18 @@ void flip(Runtime& rt) {
   }
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"legenda=", subtitle}, {"subtitle=", subtitle}, {"hud=", hud},       {"shape=", shape},
-    {"shape", shape},       {"scroll", scroll},      {"rollon", rollon}, {"flip", flip},
+    {"legenda=", placeSubtitle},
+    {"subtitle=", placeSubtitle},
+    {"hud=", controlOverlay},
+    {"shape=", drawShape},
+    {"shape", drawShape},
+    {"scroll", scrollScreen},
+    {"rollon", rollScreen},
+    {"flip", mirrorScreen},
 };
+// clang-format on
 
 }  // namespace
 

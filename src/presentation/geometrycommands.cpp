@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -24,39 +25,26 @@ namespace {
 QColor colourParam(const std::string& s) { return QColor::fromRgb(colourToRgb(colourValue(s))); }
 
 
-// The nine parameters of the geometry commands, all substituted.
-struct GeometryParams {
-  std::array<std::string, 9> p;
-  const std::string& operator[](int n) const { return p[static_cast<size_t>(n - 1)]; }
-  std::optional<int> number(int n) const {
-    if ((*this)[n].empty()) return std::nullopt;
-    return text::parseInt((*this)[n]);
-  }
-  std::optional<QColor> colour(int n) const {
-    if ((*this)[n].empty()) return std::nullopt;
-    return tryColour((*this)[n]);
-  }
-};
-
-GeometryParams readGeometry(Runtime& rt) {
-  GeometryParams g;
-  for (int i = 1; i <= 9; ++i) g.p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
-  return g;
+// A colour of the geometry commands: skipped when empty or malformed.
+std::optional<QColor> colourIfAny(const Params& g, int n) {
+  const std::string v = g.text(n);
+  if (v.empty()) return std::nullopt;
+  return tryColour(v);
 }
 
 // "off" and "on" only hide or show the target. True when that was all.
-bool visibilityOnly(const GeometryParams& g, Element& target) {
-  if (g[1] == "off") return target.hide(), true;
-  if (g[1] == "on") return target.show(), true;
+bool visibilityOnly(const Params& g, Element& target) {
+  if (g.text(1) == "off") return target.hide(), true;
+  if (g.text(1) == "on") return target.show(), true;
   return false;
 }
 
 // Left, top, width and height, each skipped when empty or not a number.
-void applyRect(const GeometryParams& g, Element& target) {
-  if (auto v = g.number(1)) target.move(*v, target.y());
-  if (auto v = g.number(2)) target.move(target.x(), *v);
-  if (auto v = g.number(3)) target.resize(*v, target.height());
-  if (auto v = g.number(4)) target.resize(target.width(), *v);
+void applyRect(const Params& g, Element& target) {
+  if (auto v = g.numberIfAny(1)) target.move(*v, target.y());
+  if (auto v = g.numberIfAny(2)) target.move(target.x(), *v);
+  if (auto v = g.numberIfAny(3)) target.resize(*v, target.height());
+  if (auto v = g.numberIfAny(4)) target.resize(target.width(), *v);
 }
 
 // A bitmap that takes a new size keeps what it held in the top-left corner.
@@ -70,40 +58,40 @@ void resizeBitmap(QImage& image, QSize size, QColor fill) {
 }
 
 // Font name, colours and style shared by a surface and its back buffer.
-void applyCanvas(const GeometryParams& g, std::initializer_list<CanvasStyle*> canvases) {
+void applyCanvas(const Params& g, std::initializer_list<CanvasStyle*> canvases) {
   for (CanvasStyle* c : canvases) {
-    if (!g[5].empty()) c->font.setFamily(text::toQString(g[5]));
-    if (auto colour = g.colour(6)) c->fontColour = c->pen = *colour;
-    if (auto colour = g.colour(7)) c->brush = *colour;
-    if (!g[8].empty()) applyStyleFlags(c->font, g[8]);
+    if (!g.text(5).empty()) c->font.setFamily(text::toQString(g.text(5)));
+    if (auto colour = colourIfAny(g, 6)) c->fontColour = c->pen = *colour;
+    if (auto colour = colourIfAny(g, 7)) c->brush = *colour;
+    if (!g.text(8).empty()) applyStyleFlags(c->font, g.text(8));
   }
 }
 
-void applyFontSize(const GeometryParams& g, std::initializer_list<CanvasStyle*> canvases) {
-  const auto size = g.number(9);
+void applyFontSize(const Params& g, std::initializer_list<CanvasStyle*> canvases) {
+  const auto size = g.numberIfAny(9);
   if (!size || *size <= 0) return;
   for (CanvasStyle* c : canvases) c->font.setPointSize(*size);
 }
 
 // Font and colours of an ordinary component.
-void applyWidgetLook(const GeometryParams& g, Element& target, bool clearTextFirst) {
+void applyWidgetLook(const Params& g, Element& target, bool clearTextFirst) {
   QFont font = target.font();
-  if (!g[5].empty()) font.setFamily(text::toQString(g[5]));
-  if (!g[8].empty()) applyStyleFlags(font, g[8]);
-  target.setColours(g.colour(7), g.colour(6));
+  if (!g.text(5).empty()) font.setFamily(text::toQString(g.text(5)));
+  if (!g.text(8).empty()) applyStyleFlags(font, g.text(8));
+  target.setColours(colourIfAny(g, 7), colourIfAny(g, 6));
   if (clearTextFirst) {
     if (auto* line = dynamic_cast<LineInput*>(&target)) line->clear();
   }
-  if (auto size = g.number(9); size && *size > 0) font.setPointSize(*size);
+  if (auto size = g.numberIfAny(9); size && *size > 0) font.setPointSize(*size);
   target.setFont(font);
 }
 
-void deftel(Runtime& rt) {
+void setScreenGeometry(Runtime& rt) {
   Stage& st = rt.stage;
-  const GeometryParams g = readGeometry(rt);
+  const Params g = Params::copy(rt);
   if (visibilityOnly(g, st.Tela)) return;
   applyRect(g, st.Tela);
-  if (g.number(3) || g.number(4)) {
+  if (g.numberIfAny(3) || g.numberIfAny(4)) {
     resizeBitmap(st.screenBuffer, st.Tela.size(), st.screenCanvas.brush);
     resizeBitmap(st.Tela.picture(), st.Tela.size(), st.Tela.canvas.brush);
   }
@@ -112,33 +100,33 @@ void deftel(Runtime& rt) {
   st.Tela.picture().fill(st.Tela.canvas.brush);
   // Without a font size the screen is hidden: a game sets the size when it
   // wants the screen to stay.
-  st.Tela.setVisible(!g[9].empty());
+  st.Tela.setVisible(!g.text(9).empty());
   applyFontSize(g, {&st.Tela.canvas, &st.screenCanvas});
   st.Tela.update();
 }
 
-void defvis(Runtime& rt) {
+void setViewportGeometry(Runtime& rt) {
   Stage& st = rt.stage;
-  const GeometryParams g = readGeometry(rt);
+  const Params g = Params::copy(rt);
   if (visibilityOnly(g, st.Abok1)) return;
   applyRect(g, st.Abok1);
   applyWidgetLook(g, st.Abok1, false);
 }
 
-void defcmd(Runtime& rt) {
+void setCommandLineGeometry(Runtime& rt) {
   Stage& st = rt.stage;
-  const GeometryParams g = readGeometry(rt);
+  const Params g = Params::copy(rt);
   if (visibilityOnly(g, st.Input)) return;
   applyRect(g, st.Input);
   applyWidgetLook(g, st.Input, true);
 }
 
-void deffnc(Runtime& rt) {
+void setPanelGeometry(Runtime& rt) {
   Stage& st = rt.stage;
-  const GeometryParams g = readGeometry(rt);
+  const Params g = Params::copy(rt);
   if (visibilityOnly(g, st.Abok2)) return;
   applyRect(g, st.Abok2);
-  if (g.number(3) || g.number(4)) {
+  if (g.numberIfAny(3) || g.numberIfAny(4)) {
     st.TelCmd.resize(st.Abok2.size());
     resizeBitmap(st.TelCmd.picture(), st.Abok2.size(), st.TelCmd.canvas.brush);
     resizeBitmap(st.panelBuffer, st.Abok2.size(), st.panelCanvas.brush);
@@ -153,7 +141,7 @@ void deffnc(Runtime& rt) {
 
 // The bar above the model 0 memo. Each "on" takes another 20 pixels from
 // the memo, so two in a row shrink it twice.
-void barratop(Runtime& rt) {
+void toggleMemoTopBar(Runtime& rt) {
   Stage& st = rt.stage;
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
@@ -167,7 +155,7 @@ void barratop(Runtime& rt) {
   st.BarraTop.setColours(st.Input.background(), std::nullopt);
 }
 
-void msgbar(Runtime& rt) {
+void setMessageScrollBars(Runtime& rt) {
   Stage& st = rt.stage;
   const std::string p1 = valueParam(rt, 1);
   const bool horizontal = p1 == "hrz" || p1 == "both", vertical = p1 == "vrt" || p1 == "both";
@@ -175,45 +163,46 @@ void msgbar(Runtime& rt) {
   st.Msg.setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void borda4(Runtime& rt) {
+void setMonitorLetterbox(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const QColor colour = p1.empty() ? backgroundColour(rt) : colourParam(p1);
   rt.stage.monitor.letterbox = colour;
   rt.stage.monitor.paintBars();
 }
 
-void fncfnd(Runtime& rt) {
+void setPanelBackground(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
-  const QColor colour = p1.empty() ? colourOr(rt.state.config.at(94), backgroundColour(rt)) : colourParam(p1);
+  const QColor colour =
+      p1.empty() ? colourOr(rt.state.config.at(cfg::kPanelColour), backgroundColour(rt)) : colourParam(p1);
   rt.stage.Abok2.setColours(colour, std::nullopt);
 }
 
-void fnctxt(Runtime& rt) {
+void setPanelTextColour(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
-  const QColor colour = p1.empty() ? colourOr(rt.state.config.at(19), Qt::white) : colourParam(p1);
+  const QColor colour = p1.empty() ? colourOr(rt.state.config.at(cfg::kTextColour), Qt::white) : colourParam(p1);
   rt.stage.Abok2.setColours(std::nullopt, colour);
 }
 
 // The screen back buffer's canvas alone: the next drawing and text use it.
-void telacorfnd(Runtime& rt) {
+void setScreenBrush(Runtime& rt) {
   const QColor colour = colourParam(valueParam(rt, 1));
   rt.stage.screenCanvas.brush = colour;
 }
-void telacortxt(Runtime& rt) {
+void setScreenTextColour(Runtime& rt) {
   const QColor colour = colourParam(valueParam(rt, 1));
   rt.stage.screenCanvas.fontColour = colour;
 }
-void telafntnome(Runtime& rt) {
+void setScreenFontName(Runtime& rt) {
   rt.stage.screenCanvas.font.setFamily(text::toQString(valueParam(rt, 1)));
 }
-void telafntalt(Runtime& rt) {
+void setScreenFontSize(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   const auto size = text::parseInt(p1);
   if (!size) throw ScriptError("'" + p1 + "' is not a valid integer value");
   if (*size > 0) rt.stage.screenCanvas.font.setPointSize(*size);
 }
 
-void setfoco(Runtime& rt) {
+void moveFocus(Runtime& rt) {
   const std::string p1 = valueParam(rt, 1);
   rt.interp.trace += p1;
   Stage& st = rt.stage;
@@ -233,7 +222,7 @@ void setfoco(Runtime& rt) {
 }
 
 // The length of the model 3 page.
-void altura(Runtime& rt) {
+void setPageHeight(Runtime& rt) {
   Stage& st = rt.stage;
   const int fallback = st.Sbox2.height() - 10;
   const int height = std::max(1, text::parseIntOr(valueParam(rt, 1), fallback));
@@ -246,14 +235,32 @@ void altura(Runtime& rt) {
   st.TelMod3.setPicture(resized);
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"deftel=", deftel},         {"deftel", deftel},           {"deftela=", deftel},       {"deftela", deftel},
-    {"defvis=", defvis},         {"defvis", defvis},           {"defcmd=", defcmd},        {"defcmd", defcmd},
-    {"deffnc=", deffnc},         {"deffnc", deffnc},           {"barratop", barratop},     {"msgbar=", msgbar},
-    {"borda4=", borda4},         {"border4=", borda4},         {"fncfnd=", fncfnd},        {"fnctxt=", fnctxt},
-    {"telacorfnd=", telacorfnd}, {"telacortxt=", telacortxt}, {"telafntnome=", telafntnome},
-    {"telafntalt=", telafntalt}, {"setfoco=", setfoco},       {"altura=", altura},
+    {"deftel=", setScreenGeometry},
+    {"deftel", setScreenGeometry},
+    {"deftela=", setScreenGeometry},
+    {"deftela", setScreenGeometry},
+    {"defvis=", setViewportGeometry},
+    {"defvis", setViewportGeometry},
+    {"defcmd=", setCommandLineGeometry},
+    {"defcmd", setCommandLineGeometry},
+    {"deffnc=", setPanelGeometry},
+    {"deffnc", setPanelGeometry},
+    {"barratop", toggleMemoTopBar},
+    {"msgbar=", setMessageScrollBars},
+    {"borda4=", setMonitorLetterbox},
+    {"border4=", setMonitorLetterbox},
+    {"fncfnd=", setPanelBackground},
+    {"fnctxt=", setPanelTextColour},
+    {"telacorfnd=", setScreenBrush},
+    {"telacortxt=", setScreenTextColour},
+    {"telafntnome=", setScreenFontName},
+    {"telafntalt=", setScreenFontSize},
+    {"setfoco=", moveFocus},
+    {"altura=", setPageHeight},
 };
+// clang-format on
 
 }  // namespace
 

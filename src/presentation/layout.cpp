@@ -51,17 +51,17 @@ QFont generalFont(const Runtime& rt) {
 void loadTextSettings(Runtime& rt, LinkColours links) {
   const ConfigList& c = rt.state.config;
   TextSettings& t = rt.state.text;
-  t.fontFace = c.at(15);
-  t.fontSize = text::parseIntOr(c.at(16), 12);
-  const std::string& style = c.at(67);
+  t.fontFace = c.at(cfg::kFontName);
+  t.fontSize = text::parseIntOr(c.at(cfg::kFontSize), 12);
+  const std::string& style = c.at(cfg::kFontStyle);
   t.bold = style.size() > 0 && style[0] == 'B';
   t.italic = style.size() > 1 && style[1] == 'I';
   t.underline = style.size() > 2 && style[2] == 'U';
-  t.backgroundColour = c.at(18);
-  t.textColour = c.at(19);
+  t.backgroundColour = c.at(cfg::kBackgroundColour);
+  t.textColour = c.at(cfg::kTextColour);
   if (links == LinkColours::Keep) return;
-  t.linkColour = c.at(20);
-  t.visitedColour = c.at(21);
+  t.linkColour = c.at(cfg::kLinkColour);
+  t.visitedColour = c.at(cfg::kVisitedLinkColour);
 }
 
 void applyStyleFlags(QFont& font, const std::string& flags) {
@@ -124,12 +124,13 @@ void setCanvas(CanvasStyle& c, QColor brush, const QFont& font, QColor text) {
   c.fontColour = c.pen = text;
 }
 
-// Lines 27 and 28 are relative to the viewport (22, 23) unless line 88 says
-// the strip is placed absolutely.
+// The strip's left and top are relative to the viewport's unless
+// kStripAbsolute says the strip is placed absolutely.
 void placeMessageStrip(LayoutReader& in, const ConfigList& c, Stage& st) {
-  const bool absolute = c.isOn(88);
-  st.Msg.setGeometry(in.number(27, 0) + (absolute ? 0 : in.number(22, 0)),
-                     in.number(28, 0) + (absolute ? 0 : in.number(23, 0)), in.number(29, 0), in.number(30, 0));
+  const bool absolute = c.isOn(cfg::kStripAbsolute);
+  st.Msg.setGeometry(in.number(cfg::kStripLeft, 0) + (absolute ? 0 : in.number(cfg::kViewportLeft, 0)),
+                     in.number(cfg::kStripTop, 0) + (absolute ? 0 : in.number(cfg::kViewportTop, 0)),
+                     in.number(cfg::kStripWidth, 0), in.number(cfg::kStripHeight, 0));
 }
 
 }  // namespace
@@ -150,9 +151,9 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt) {
 
   loadTextSettings(rt, LinkColours::Load);
   // Window and background.
-  const QColor background = in.colour(18);
-  const QColor foreground = in.colour(19, Qt::white);
-  const QSize windowSize(in.number(11, 900), in.number(12, 420));
+  const QColor background = in.colour(cfg::kBackgroundColour);
+  const QColor foreground = in.colour(cfg::kTextColour, Qt::white);
+  const QSize windowSize(in.number(cfg::kWidth, 900), in.number(cfg::kHeight, 420));
   st.window.resize(windowSize);
   st.Abok0.setGeometry(QRect(QPoint(0, 0), windowSize));
   st.Imp.setGeometry(QRect(QPoint(0, 0), windowSize));
@@ -161,29 +162,30 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt) {
   if (!c.at(cfg::kWindowPicture).empty()) {
     st.Imp.setPicture(QImage());
     loadPicture(rt, c.at(cfg::kWindowPicture), Surface::Imp);
-    if (!c.isOn(93)) shapeWindow(st);
+    if (!c.isOn(cfg::kWindowUnshaped)) shapeWindow(st);
   }
-  const QFont general = in.font(15, 16, 67);
+  const QFont general = in.font(cfg::kFontName, cfg::kFontSize, cfg::kFontStyle);
   s.vocabularyScript = c.at(cfg::kVocabularyScript);
 
   // Viewport and the text-mode page.
-  st.Abok1.setGeometry(in.number(22, 0), in.number(23, 0), in.number(24, 640), in.number(25, 300));
+  st.Abok1.setGeometry(in.number(cfg::kViewportLeft, 0), in.number(cfg::kViewportTop, 0),
+                       in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
   setPalette(st.Abok1, background);
   s.modelo = ScreenModelSetting::fromText(c.at(cfg::kScreenModel));
   st.Abok1.setCurrentIndex(viewportPageFor(s.modelo.model()));
   st.Abok1.setCurrentIndex(Stage::Page0);
   st.MsgMd0.setGeometry(5, 5, st.Abok1.width() - 10, st.Abok1.height() - 10);
-  st.MsgMd0.setFont(in.font(32, 33, 57));
-  setPalette(st.MsgMd0, background, in.colour(34, foreground));
+  st.MsgMd0.setFont(in.font(cfg::kMemoFontName, cfg::kMemoFontSize, cfg::kMemoFontStyle));
+  setPalette(st.MsgMd0, background, in.colour(cfg::kMemoTextColour, foreground));
 
   // Message strip.
   placeMessageStrip(in, c, st);
   st.Msg.setFont(general);
   setPalette(st.Msg, background, foreground);
-  st.Msg.setVisible(c.isOn(35));
+  st.Msg.setVisible(c.isOn(cfg::kStripVisible));
 
   // Picture screen and its back buffer.
-  const QSize screen(in.number(58, 640), in.number(59, 300));
+  const QSize screen(in.number(cfg::kPictureViewportWidth, 640), in.number(cfg::kPictureViewportHeight, 300));
   st.PanTel.setGeometry(QRect(QPoint(0, 0), screen));
   setPalette(st.PanTel, background);
   st.Tela.setGeometry(QRect(QPoint(0, 0), screen));
@@ -194,50 +196,55 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt) {
   if (s.modelo == ScreenModel::Monitor) st.Abok1.resize(screen);
 
   // HTML page, scrolling page and map page.
-  st.WebB.setGeometry(0, 0, in.number(51, 640) + 20, in.number(52, 300) + 4);
-  st.Sbox2.setGeometry(0, 0, in.number(49, 640), in.number(50, 300));
-  const QSize page3(in.number(49, 640) - 21, in.number(50, 300) - 10);
+  st.WebB.setGeometry(0, 0, in.number(cfg::kHtmlViewportWidth, 640) + 20, in.number(cfg::kHtmlViewportHeight, 300) + 4);
+  st.Sbox2.setGeometry(0, 0, in.number(cfg::kScrollingViewportWidth, 640),
+                       in.number(cfg::kScrollingViewportHeight, 300));
+  const QSize page3(in.number(cfg::kScrollingViewportWidth, 640) - 21,
+                    in.number(cfg::kScrollingViewportHeight, 300) - 10);
   st.TelMod3.setGeometry(5, 5, page3.width(), page3.height());
   st.TelMod3.setPicture(filled(page3, background));
   setCanvas(st.TelMod3.canvas, background, general, foreground);
-  st.Sbc1.setGeometry(0, 0, in.number(96, 640), in.number(97, 300));
+  st.Sbc1.setGeometry(0, 0, in.number(cfg::kMapBoxWidth, 640), in.number(cfg::kMapBoxHeight, 300));
   st.Sbc1.setBarColour(background);
   st.MapJog.resize(st.Sbc1.size());
 
   // Command line.
-  st.Input.setGeometry(in.number(36, 0), in.number(37, 0), in.number(38, 0), in.number(39, 0));
-  QFont inputFont(text::toQString(c.at(41)));
-  if (const int size = in.number(42, 10); size > 0) inputFont.setPointSize(size);
-  applyStyleFlags(inputFont, c.at(68));
+  st.Input.setGeometry(in.number(cfg::kCommandLineLeft, 0), in.number(cfg::kCommandLineTop, 0),
+                       in.number(cfg::kCommandLineWidth, 0), in.number(cfg::kCommandLineHeight, 0));
+  QFont inputFont(text::toQString(c.at(cfg::kCommandLineFontName)));
+  if (const int size = in.number(cfg::kCommandLineFontSize, 10); size > 0) inputFont.setPointSize(size);
+  applyStyleFlags(inputFont, c.at(cfg::kCommandLineFontStyle));
   st.Input.setFont(inputFont);
-  setPalette(st.Input, in.colour(40, background), in.colour(43, foreground));
-  st.Input.setVisible(c.isOn(44));
+  setPalette(st.Input, in.colour(cfg::kCommandLineColour, background),
+             in.colour(cfg::kCommandLineTextColour, foreground));
+  st.Input.setVisible(c.isOn(cfg::kCommandLineVisible));
 
   // Command panel and its back buffer.
-  const QRect panel(in.number(45, 0), in.number(46, 0), in.number(47, 0), in.number(48, 0));
+  const QRect panel(in.number(cfg::kPanelLeft, 0), in.number(cfg::kPanelTop, 0), in.number(cfg::kPanelWidth, 0),
+                    in.number(cfg::kPanelHeight, 0));
   st.Abok2.setGeometry(panel);
   st.TelCmd.resize(panel.size());
   st.TelCmd.setPicture(filled(panel.size(), background));
   st.panelBuffer = filled(panel.size(), background);
   setCanvas(st.TelCmd.canvas, background, general, foreground);
   setCanvas(st.panelCanvas, background, general, foreground);
-  st.Abok2.setVisible(c.isOn(53));
+  st.Abok2.setVisible(c.isOn(cfg::kPanelVisible));
 
   // End button and its caption.
-  st.btFim.move(in.number(64, 0), in.number(65, 0));
-  if (!c.at(66).empty()) {
-    loadPicture(rt, "U-" + c.at(66), Surface::BtFim);
+  st.btFim.move(in.number(cfg::kEndButtonLeft, 0), in.number(cfg::kEndButtonTop, 0));
+  if (!c.at(cfg::kEndButtonPicture).empty()) {
+    loadPicture(rt, "U-" + c.at(cfg::kEndButtonPicture), Surface::BtFim);
     st.btFim.resize(st.btFim.picture().size());
     st.btFim.show();
   }
   st.lbFim.move(st.btFim.x() + st.btFim.width() + 2, st.btFim.y() + 3);
-  QFont endFont(text::toQString(c.at(69)));
-  if (const int size = in.number(70, 10); size > 0) endFont.setPointSize(size);
+  QFont endFont(text::toQString(c.at(cfg::kEndLabelFontName)));
+  if (const int size = in.number(cfg::kEndLabelFontSize, 10); size > 0) endFont.setPointSize(size);
   st.lbFim.setFont(endFont);
-  setPalette(st.lbFim, background, in.colour(71, foreground));
+  setPalette(st.lbFim, background, in.colour(cfg::kEndLabelColour, foreground));
   st.lbFim.setFillsBackground(false);
-  st.lbFim.setText(text::toQString(c.at(72)));
-  st.lbFim.setVisible(!c.at(72).empty());
+  st.lbFim.setText(text::toQString(c.at(cfg::kEndLabelCaption)));
+  st.lbFim.setVisible(!c.at(cfg::kEndLabelCaption).empty());
 
   if (s.modelo != ScreenModel::Picture) st.Msg.hide();
   st.Abok1.show();
@@ -312,11 +319,11 @@ void applyScreenModel(Runtime& rt, const ScreenModelSetting& model, const Monito
   Stage& st = rt.stage;
   const ConfigList& c = s.config;
   LayoutReader in(rt);
-  const QColor background = in.colour(18);
+  const QColor background = in.colour(cfg::kBackgroundColour);
   s.modelo = model;
   commonModelStep(rt);
   s.links.reset();
-  st.Abok2.setVisible(c.isOn(53));
+  st.Abok2.setVisible(c.isOn(cfg::kPanelVisible));
   const bool known = model == ScreenModel::Text || model == ScreenModel::Picture || model == ScreenModel::Html ||
                      model == ScreenModel::Scrolling;
   if (known && !st.monitor.window.isHidden()) {
@@ -326,24 +333,24 @@ void applyScreenModel(Runtime& rt, const ScreenModelSetting& model, const Monito
   }
   if (model == ScreenModel::Text) {
     st.Abok1.setCurrentIndex(Stage::Page0);
-    st.Input.setVisible(c.isOn(44));
-    st.Abok1.resize(in.number(24, 640), in.number(25, 300));
+    st.Input.setVisible(c.isOn(cfg::kCommandLineVisible));
+    st.Abok1.resize(in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
     st.MsgMd0.clear();
     setPalette(st.MsgMd0, background);
-    s.textEffect = c.at(92);
+    s.textEffect = c.at(cfg::kTextEffect);
     st.Msg.hide();
   } else if (model == ScreenModel::Picture) {
     st.Tela.canvas.brush = st.screenCanvas.brush = background;
     st.screenBuffer.fill(background);
-    st.Msg.setVisible(c.isOn(35));
-    st.Input.setVisible(c.isOn(44));
-    st.Abok1.resize(in.number(58, 640), in.number(59, 300));
+    st.Msg.setVisible(c.isOn(cfg::kStripVisible));
+    st.Input.setVisible(c.isOn(cfg::kCommandLineVisible));
+    st.Abok1.resize(in.number(cfg::kPictureViewportWidth, 640), in.number(cfg::kPictureViewportHeight, 300));
     st.Msg.clear();
     st.Abok1.setCurrentIndex(Stage::Page1);
   } else if (model == ScreenModel::Html) {
     st.Abok1.setCurrentIndex(Stage::Page2);
     st.Input.hide();
-    st.Abok1.resize(in.number(51, 640), in.number(52, 300));
+    st.Abok1.resize(in.number(cfg::kHtmlViewportWidth, 640), in.number(cfg::kHtmlViewportHeight, 300));
     st.WebB.resize(st.Abok1.width() + 20, st.Abok1.height() + 4);
     st.Msg.hide();
     // The page starts empty in the background colour; the first run's text
@@ -354,7 +361,7 @@ void applyScreenModel(Runtime& rt, const ScreenModelSetting& model, const Monito
   } else if (model == ScreenModel::Scrolling) {
     st.Input.hide();
     st.Abok1.setCurrentIndex(Stage::Page3);
-    st.Abok1.resize(in.number(49, 640), in.number(50, 300));
+    st.Abok1.resize(in.number(cfg::kScrollingViewportWidth, 640), in.number(cfg::kScrollingViewportHeight, 300));
     st.Sbox2.setGeometry(QRect(QPoint(0, 0), st.Abok1.size()));
     setPalette(st.Sbox2, background);
     const QSize page(st.Abok1.width() - 18, st.Abok1.height() - 10);
@@ -377,36 +384,37 @@ void autoRelayout(Runtime& rt) {
   Stage& st = rt.stage;
   const ConfigList& c = s.config;
   LayoutReader in(rt);
-  const QColor background = in.colour(18);
+  const QColor background = in.colour(cfg::kBackgroundColour);
   const int page = st.Abok1.currentIndex();
   if (page == Stage::Page0) {
-    st.Abok1.resize(in.number(24, 640), in.number(25, 300));
+    st.Abok1.resize(in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
     if (s.textEffect != "scrollup") st.MsgMd0.clear();
     st.MsgMd0.setGeometry(5, 5, st.Abok1.width() - 10, st.Abok1.height() - 10);
-    st.MsgMd0.setFont(in.font(32, 33, 57));
-    setPalette(st.MsgMd0, background, in.colour(34, Qt::white));
-    s.textEffect = c.at(92);
+    st.MsgMd0.setFont(in.font(cfg::kMemoFontName, cfg::kMemoFontSize, cfg::kMemoFontStyle));
+    setPalette(st.MsgMd0, background, in.colour(cfg::kMemoTextColour, Qt::white));
+    s.textEffect = c.at(cfg::kTextEffect);
     st.Msg.hide();
   } else if (page == Stage::Page1) {
     st.Msg.clear();
     placeMessageStrip(in, c, st);
-    st.Abok1.resize(in.number(24, 640), in.number(25, 300));
-    st.Msg.setFont(in.font(32, 33, 57));
-    setPalette(st.Msg, in.colour(31, background), in.colour(34, Qt::white));
-    st.Msg.setVisible(c.isOn(35));
+    st.Abok1.resize(in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
+    st.Msg.setFont(in.font(cfg::kMemoFontName, cfg::kMemoFontSize, cfg::kMemoFontStyle));
+    setPalette(st.Msg, in.colour(cfg::kStripColour, background), in.colour(cfg::kMemoTextColour, Qt::white));
+    st.Msg.setVisible(c.isOn(cfg::kStripVisible));
     // The screen writes in the message strip's font from now on.
     st.Tela.setCursor(Qt::ArrowCursor);
     st.Tela.canvas.brush = st.screenCanvas.brush = background;
     st.Tela.canvas.font = st.screenCanvas.font = st.Msg.font();
-    if (!c.at(89).empty()) loadPicture(rt, c.at(89), Surface::Tela);
+    if (!c.at(cfg::kScreenPicture).empty()) loadPicture(rt, c.at(cfg::kScreenPicture), Surface::Tela);
   } else if (page == Stage::Page2) {
     st.Input.hide();
-    st.Abok1.resize(in.number(51, 640), in.number(52, 300));
+    st.Abok1.resize(in.number(cfg::kHtmlViewportWidth, 640), in.number(cfg::kHtmlViewportHeight, 300));
     st.Msg.hide();
   } else if (page == Stage::Page3) {
     st.Input.hide();
-    st.Abok1.resize(in.number(49, 640), in.number(50, 300));
-    const QSize pageSize(in.number(49, 640) - 21, in.number(50, 300) - 10);
+    st.Abok1.resize(in.number(cfg::kScrollingViewportWidth, 640), in.number(cfg::kScrollingViewportHeight, 300));
+    const QSize pageSize(in.number(cfg::kScrollingViewportWidth, 640) - 21,
+                         in.number(cfg::kScrollingViewportHeight, 300) - 10);
     st.TelMod3.setGeometry(QRect(QPoint(5, 5), pageSize));
     setCanvas(st.TelMod3.canvas, background, generalFont(rt), textColour(rt));
     s.pageWriteX = s.pageWriteY = 0;
@@ -414,19 +422,23 @@ void autoRelayout(Runtime& rt) {
     s.memoText.clear();
   }
   // Every page: the command panel and the command line.
-  const QRect panel(in.number(45, 0), in.number(46, 0), in.number(47, 0), in.number(48, 0));
-  const QColor panelColour = in.colour(94, background);
+  const QRect panel(in.number(cfg::kPanelLeft, 0), in.number(cfg::kPanelTop, 0), in.number(cfg::kPanelWidth, 0),
+                    in.number(cfg::kPanelHeight, 0));
+  const QColor panelColour = in.colour(cfg::kPanelColour, background);
   st.Abok2.setGeometry(panel);
   st.TelCmd.resize(panel.size());
   st.TelCmd.setPicture(filled(panel.size(), panelColour));
   st.panelBuffer = filled(panel.size(), panelColour);
-  setCanvas(st.TelCmd.canvas, panelColour, in.font(15, 16, 67), in.colour(19, Qt::white));
+  setCanvas(st.TelCmd.canvas, panelColour, in.font(cfg::kFontName, cfg::kFontSize, cfg::kFontStyle),
+            in.colour(cfg::kTextColour, Qt::white));
   st.panelCanvas = st.TelCmd.canvas;
-  st.Abok2.setVisible(c.isOn(53));
-  if (!c.at(109).empty()) loadPicture(rt, c.at(109), Surface::TelCmd);
-  st.Input.setGeometry(in.number(36, 0), in.number(37, 0), in.number(38, 0), in.number(39, 0));
+  st.Abok2.setVisible(c.isOn(cfg::kPanelVisible));
+  if (!c.at(cfg::kPanelPicture).empty()) loadPicture(rt, c.at(cfg::kPanelPicture), Surface::TelCmd);
+  st.Input.setGeometry(in.number(cfg::kCommandLineLeft, 0), in.number(cfg::kCommandLineTop, 0),
+                       in.number(cfg::kCommandLineWidth, 0), in.number(cfg::kCommandLineHeight, 0));
   st.Input.clear();
-  if (s.modelo == ScreenModel::Text || s.modelo == ScreenModel::Picture) st.Input.setVisible(c.isOn(44));
+  if (s.modelo == ScreenModel::Text || s.modelo == ScreenModel::Picture)
+    st.Input.setVisible(c.isOn(cfg::kCommandLineVisible));
 }
 
 }  // namespace corvant

@@ -2,6 +2,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -26,20 +27,20 @@ void switchModel(Runtime& rt, bool evenWhenCurrent) {
   if (!evenWhenCurrent && model == rt.state.modelo) return;
   applyScreenModel(rt, model, {valueParam(rt, 2), valueParam(rt, 3), valueParam(rt, 4)});
 }
-void modo(Runtime& rt) { switchModel(rt, false); }
-void setmode(Runtime& rt) { switchModel(rt, true); }
+void setScreenModel(Runtime& rt) { switchModel(rt, false); }
+void reapplyScreenModel(Runtime& rt) { switchModel(rt, true); }
 
-void autocls(Runtime& rt) {
+void setAutoRelayout(Runtime& rt) {
   const std::string v = valueParam(rt, 1);
   if (v == "on") rt.state.autoRelayout = true;
   else if (v == "off") rt.state.autoRelayout = false;
 }
 
-void imgfndtela(Runtime& rt) { rt.state.config.set(89, valueParam(rt, 1)); }
-void imgfndfunc(Runtime& rt) { rt.state.config.set(109, valueParam(rt, 1)); }
+void setScreenBackgroundPicture(Runtime& rt) { rt.state.config.set(cfg::kScreenPicture, valueParam(rt, 1)); }
+void setPanelBackgroundPicture(Runtime& rt) { rt.state.config.set(cfg::kPanelPicture, valueParam(rt, 1)); }
 
 // Changes one configuration line in memory; shutdown saves it.
-void defini(Runtime& rt) {
+void setConfigurationText(Runtime& rt) {
   const int index = text::parseIntOr(valueParam(rt, 1), -1);
   rt.interp.trace += std::to_string(index);
   std::string value = substituteMarker(kMarkerBlank, valueParam(rt, 2), rt.state.modelo.model());
@@ -49,7 +50,7 @@ void defini(Runtime& rt) {
   rt.interp.trace += "," + value;
 }
 
-void defcom(Runtime& rt) {
+void setVocabularyScript(Runtime& rt) {
   const std::string name = valueParam(rt, 1);
   rt.interp.trace += name;
   if (!plainScriptExists(rt.state, name))
@@ -57,7 +58,7 @@ void defcom(Runtime& rt) {
   rt.state.vocabularyScript = name;
 }
 
-void efeito(Runtime& rt) {
+void setTextEffect(Runtime& rt) {
   const std::string effect = valueParam(rt, 1);
   rt.interp.trace += effect;
   for (const char* known : {"", "scrollup", "direct", "down", "botton", "direto"})
@@ -65,14 +66,14 @@ void efeito(Runtime& rt) {
   rt.interp.trace += " <- efeito n\xE3o implementado";
 }
 
-void veltec(Runtime& rt) {
+void setTypingDelay(Runtime& rt) {
   const std::string v = valueParam(rt, 1);
   rt.state.typingDelay = v.empty() ? 0 : text::parseIntOr(v, 7);
   rt.interp.trace += std::to_string(rt.state.typingDelay);
 }
 
 // Window and area visibility.
-void areas(Runtime& rt) {
+void setAreaVisibility(Runtime& rt) {
   Stage& st = rt.stage;
   const std::string p1 = valueParam(rt, 1);
   if (p1 == "false") return st.window.hide();
@@ -90,12 +91,12 @@ void areas(Runtime& rt) {
   toggle(st.lbFim, valueParam(rt, 4));
 }
 
-void stretchtel(Runtime& rt) {
+void setScreenStretch(Runtime& rt) {
   rt.stage.Tela.setStretch(valueParam(rt, 1) != "off");
 }
 
 // A new window background: the window takes the picture's size and shape.
-void loadpainel(Runtime& rt) {
+void loadWindowBackground(Runtime& rt) {
   Stage& st = rt.stage;
   const std::string file = valueParam(rt, 1);
   if (file.empty()) return void(rt.interp.trace += " <--- n\xE3o informou o nome do arquivo");
@@ -108,11 +109,11 @@ void loadpainel(Runtime& rt) {
   st.window.resize(size);
   st.Abok0.resize(size);
   st.Imp.resize(size);
-  if (!rt.state.config.isOn(93)) shapeWindow(st);
+  if (!rt.state.config.isOn(cfg::kWindowUnshaped)) shapeWindow(st);
 }
 
 // A font file of the game, usable by name for as long as the program runs.
-void instalfonte(Runtime& rt) {
+void installFont(Runtime& rt) {
   const std::string name = valueParam(rt, 1);
   std::string file = valueParam(rt, 2);
   if (file.empty()) file = "arial.ttf";
@@ -123,7 +124,7 @@ void instalfonte(Runtime& rt) {
 }
 
 // A frame around the opening picture or the window background.
-void borda(Runtime& rt) {
+void drawFrame(Runtime& rt) {
   Stage& st = rt.stage;
   const std::string p1 = valueParam(rt, 1), p2 = valueParam(rt, 2);
   const int width = p1.empty() ? 1 : text::parseIntOr(p1, 1);
@@ -139,40 +140,42 @@ void borda(Runtime& rt) {
   target->update();
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"modo=", modo},
-    {"setmode=", setmode},
-    {"setmode", setmode},
-    {"mode=", setmode},
-    {"autocls", autocls},
-    {"autocls=", autocls},
-    {"imgfndtela=", imgfndtela},
-    {"imgfndtela", imgfndtela},
-    {"imgfndfunc=", imgfndfunc},
-    {"imgfndfunc", imgfndfunc},
-    {"defini=", defini},
-    {"defcom=", defcom},
-    {"efeito=", efeito},
-    {"effect=", efeito},
-    {"veltec=", veltec},
-    {"areas=", areas},
-    {"visible=", areas},
-    {"visible", areas},
-    {"stretchtel=", stretchtel},
-    {"stretchtel", stretchtel},
-    {"stretchtela=", stretchtel},
-    {"stretchtela", stretchtel},
-    {"loadpainel", loadpainel},
-    {"loadpan", loadpainel},
-    {"painel", loadpainel},
-    {"loadpainel=", loadpainel},
-    {"loadpan=", loadpainel},
-    {"painel=", loadpainel},
-    {"instalfonte", instalfonte},
-    {"instalfont", instalfonte},
-    {"borda=", borda},
-    {"border=", borda},
+    {"modo=", setScreenModel},
+    {"setmode=", reapplyScreenModel},
+    {"setmode", reapplyScreenModel},
+    {"mode=", reapplyScreenModel},
+    {"autocls", setAutoRelayout},
+    {"autocls=", setAutoRelayout},
+    {"imgfndtela=", setScreenBackgroundPicture},
+    {"imgfndtela", setScreenBackgroundPicture},
+    {"imgfndfunc=", setPanelBackgroundPicture},
+    {"imgfndfunc", setPanelBackgroundPicture},
+    {"defini=", setConfigurationText},
+    {"defcom=", setVocabularyScript},
+    {"efeito=", setTextEffect},
+    {"effect=", setTextEffect},
+    {"veltec=", setTypingDelay},
+    {"areas=", setAreaVisibility},
+    {"visible=", setAreaVisibility},
+    {"visible", setAreaVisibility},
+    {"stretchtel=", setScreenStretch},
+    {"stretchtel", setScreenStretch},
+    {"stretchtela=", setScreenStretch},
+    {"stretchtela", setScreenStretch},
+    {"loadpainel", loadWindowBackground},
+    {"loadpan", loadWindowBackground},
+    {"painel", loadWindowBackground},
+    {"loadpainel=", loadWindowBackground},
+    {"loadpan=", loadWindowBackground},
+    {"painel=", loadWindowBackground},
+    {"instalfonte", installFont},
+    {"instalfont", installFont},
+    {"borda=", drawFrame},
+    {"border=", drawFrame},
 };
+// clang-format on
 
 }  // namespace
 

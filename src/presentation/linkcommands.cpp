@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -39,19 +40,18 @@ QSize measuredText(const QFont& font, const std::string& s) {
 }
 
 // linkpainel=: a link on the window background, drawn at once.
-void linkPanel(Runtime& rt) {
-  std::array<std::string, 9> p;
-  for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
+void addBackgroundLink(Runtime& rt) {
+  const Params p = Params::copy(rt);
   LinkRecord rec;
-  rec.picture = p[0];
-  rec.target = p[1];
-  rec.pressedPicture = p[7];
-  rec.pressSound = p[8];
-  rec.x = numberOrFail(p[2]);
-  rec.y = numberOrFail(p[3]);
-  rec.width = numberOrFail(p[4]);
-  rec.height = numberOrFail(p[5]);
-  rec.cursor = rec.target.empty() ? numberOrFail(p[6]) : 1;
+  rec.picture = p.text(1);
+  rec.target = p.text(2);
+  rec.pressedPicture = p.text(8);
+  rec.pressSound = p.text(9);
+  rec.x = p.number(3);
+  rec.y = p.number(4);
+  rec.width = p.number(5);
+  rec.height = p.number(6);
+  rec.cursor = rec.target.empty() ? p.number(7) : 1;
   Stage& st = rt.stage;
   if (namesPicture(rec.picture)) {
     const QSize drawn = drawPictureFile(rt, rec.picture, rec.x, rec.y, rec.width, rec.height, Surface::Imp);
@@ -78,7 +78,7 @@ void linkPanel(Runtime& rt) {
 }
 
 // click / tic: an area on the monitor picture of model "4".
-void monitorArea(Runtime& rt) {
+void addMonitorArea(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   const std::string p1 = valueParam(rt, 1), p2 = valueParam(rt, 2);
   const bool picture = namesPicture(p1);
@@ -142,10 +142,10 @@ void switchLinks(Runtime& rt, bool on) {
   if (auto group = linkGroupByWord(word)) links.setActive(*group, on);
 }
 
-void linksOff(Runtime& rt) { switchLinks(rt, false); }
-void linksOn(Runtime& rt) { switchLinks(rt, true); }
+void disableLinks(Runtime& rt) { switchLinks(rt, false); }
+void enableLinks(Runtime& rt) { switchLinks(rt, true); }
 
-void zeroLinks(Runtime& rt) {
+void clearLinks(Runtime& rt) {
   const std::string word = valueParam(rt, 1);
   LinkTable& links = rt.state.links;
   if (word.empty()) return links.clearAll();
@@ -160,23 +160,25 @@ void storePair(Runtime& rt, int x, int y) {
   reg(rt, registerNumber(numberParam(rt, 2))) = intToText(y);
 }
 
-void getClick(Runtime& rt) { storePair(rt, rt.state.lastPressX, rt.state.lastPressY); }
-void getXY(Runtime& rt) { storePair(rt, rt.state.links.insideX, rt.state.links.insideY); }
+void storeLastPress(Runtime& rt) { storePair(rt, rt.state.lastPressX, rt.state.lastPressY); }
+void storeInsidePoint(Runtime& rt) { storePair(rt, rt.state.links.insideX, rt.state.links.insideY); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"linkpainel=", linkPanel},
-    {"lnkpan=", linkPanel},
-    {"linkpan=", linkPanel},
-    {"click", monitorArea},
-    {"tic", monitorArea},
-    {"linksoff", linksOff},
-    {"linkson", linksOn},
-    {"zeralinks", zeroLinks},
-    {"zeralinks=", zeroLinks},
-    {"getclick", getClick},
-    {"getclick=", getClick},
-    {"getxy", getXY},
+    {"linkpainel=", addBackgroundLink},
+    {"lnkpan=", addBackgroundLink},
+    {"linkpan=", addBackgroundLink},
+    {"click", addMonitorArea},
+    {"tic", addMonitorArea},
+    {"linksoff", disableLinks},
+    {"linkson", enableLinks},
+    {"zeralinks", clearLinks},
+    {"zeralinks=", clearLinks},
+    {"getclick", storeLastPress},
+    {"getclick=", storeLastPress},
+    {"getxy", storeInsidePoint},
 };
+// clang-format on
 
 }  // namespace
 

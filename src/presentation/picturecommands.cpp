@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
@@ -150,7 +151,7 @@ void displayText(Runtime& rt) {
   st.Msg.clear();
 }
 
-void display(Runtime& rt) {
+void displayPictureOrText(Runtime& rt) {
   // "$" is the accumulated text, never a register name.
   if (rt.interp.P(1) != "$") {
     const std::string p1 = valueParam(rt, 1);
@@ -180,7 +181,7 @@ void telaOnMonitor(Runtime& rt, const QImage& picture) {
 }
 
 // A full-screen picture and the script that a press on the screen runs.
-void tela(Runtime& rt) {
+void showScreenPicture(Runtime& rt) {
   GameState& s = rt.state;
   std::string& trace = rt.interp.trace;
   std::string file = valueParam(rt, 1);
@@ -194,7 +195,8 @@ void tela(Runtime& rt) {
   if (s.modelo == ScreenModel::Text) return;
   s.screenPicture = file;
   if (s.modelo == ScreenModel::Html) {
-    const std::string image = "<img src=" + s.paths.fileBase + file + " width=" + s.config.at(24) + "px border=0>";
+    const std::string image =
+        "<img src=" + s.paths.fileBase + file + " width=" + s.config.at(cfg::kViewportWidth) + "px border=0>";
     s.pageBuffer.push_back(script.empty() ? image : "<a href=Scp=" + script + ">" + image + "</a>");
     return;
   }
@@ -245,7 +247,7 @@ void resetScreenFont(Runtime& rt, CanvasStyle& canvas) {
   if (general.pointSize() > 0) canvas.font.setPointSize(general.pointSize());
 }
 
-void cls(Runtime& rt) {
+void clearScreen(Runtime& rt) {
   Stage& st = rt.stage;
   const Rect r = rectParams(rt, backgroundColour(rt), st.Tela.size());
   if (rt.state.modelo == ScreenModel::Monitor) {
@@ -263,7 +265,7 @@ void cls(Runtime& rt) {
   st.Tela3.setPicture(st.TelMod3.picture());
 }
 
-void clearbuf(Runtime& rt) {
+void clearScreenBuffer(Runtime& rt) {
   Stage& st = rt.stage;
   const Rect r = rectParams(rt, backgroundColour(rt), st.Tela.size());
   if (rt.state.modelo == ScreenModel::Monitor) {
@@ -274,10 +276,10 @@ void clearbuf(Runtime& rt) {
   resetScreenFont(rt, st.screenCanvas);
 }
 
-void clearfnc(Runtime& rt) {
+void clearPanel(Runtime& rt) {
   Stage& st = rt.stage;
   const bool now = valueParam(rt, 1) == "now";
-  const QColor panelColour = colourOr(rt.state.config.at(94), backgroundColour(rt));
+  const QColor panelColour = colourOr(rt.state.config.at(cfg::kPanelColour), backgroundColour(rt));
   const Rect r = rectParams(rt, panelColour, st.panelBuffer.size());
   const QColor colour = now ? panelColour : r.colour;
   fillRect(st.panelBuffer, r.area, colour);
@@ -289,18 +291,18 @@ void clearfnc(Runtime& rt) {
   rt.pumpEvents();
 }
 
-void clearpan(Runtime& rt) {
+void clearWindowBackground(Runtime& rt) {
   Stage& st = rt.stage;
   const Rect r = rectParams(rt, backgroundColour(rt), st.Imp.size());
   fillRect(st.Imp.picture(), r.area, r.colour);
   st.Imp.update();
 }
 
-void refresh(Runtime& rt) {
+void refreshSurface(Runtime& rt) {
   Stage& st = rt.stage;
   const std::string what = valueParam(rt, 1);
   if (what == "btedc") return;
-  if (what == "btfim") return loadPicture(rt, "U-" + rt.state.config.at(66), Surface::BtFim);
+  if (what == "btfim") return loadPicture(rt, "U-" + rt.state.config.at(cfg::kEndButtonPicture), Surface::BtFim);
   if (what == "fnc") {
     st.TelCmd.setPicture(st.panelBuffer);
   } else if (rt.state.modelo == ScreenModel::Picture) {
@@ -313,7 +315,7 @@ void refresh(Runtime& rt) {
   rt.pumpEvents();
 }
 
-void savebuf(Runtime& rt) {
+void copyScreenToBuffer(Runtime& rt) {
   Stage& st = rt.stage;
   if (rt.state.modelo == ScreenModel::Picture) QPainter(&st.screenBuffer).drawImage(0, 0, st.Tela.picture());
   else if (rt.state.modelo == ScreenModel::Scrolling) st.TelMod3.setPicture(st.Tela3.picture());
@@ -330,15 +332,15 @@ void loadIntoBuffer(Runtime& rt, QImage& buffer) {
   if (imaging::loadPictureFileCached(path, files::resolve(path), picture)) buffer = picture;
 }
 
-void loadbuftela(Runtime& rt) {
+void loadScreenBuffer(Runtime& rt) {
   loadIntoBuffer(rt, rt.stage.screenBuffer);
 }
 
-void loadbufesp(Runtime& rt) {
+void loadSpecialBuffer(Runtime& rt) {
   loadIntoBuffer(rt, rt.stage.specialBuffer);
 }
 
-void getbufesp(Runtime& rt) {
+void copyFromSpecialBuffer(Runtime& rt) {
   Stage& st = rt.stage;
   if (st.specialBuffer.isNull() || st.screenBuffer.isNull()) return;
   const int x = parseIntOr(valueParam(rt, 1), 0), y = parseIntOr(valueParam(rt, 2), 0);
@@ -351,7 +353,7 @@ void getbufesp(Runtime& rt) {
 // holds, in the game folder: the working directory of a game started the
 // usual way, and the one folder a game may write to wherever it was started
 // from.
-void getfoto(Runtime& rt) {
+void saveSnapshot(Runtime& rt) {
   Stage& st = rt.stage;
   std::string name = "foto.jpg";
   if (!rt.interp.P(1).empty()) {
@@ -373,29 +375,54 @@ void getfoto(Runtime& rt) {
 
 // The backdrop behind the main window: off, on (when the game configured
 // one), a picture or a colour.
-void fundo(Runtime& rt) {
+void setBackdrop(Runtime& rt) {
   std::string p1 = valueParam(rt, 1);
   if (p1.empty()) p1 = "off";
   if (p1 == "off") return rt.stage.backdrop.window.hide();
   if (p1 == "on") {
-    if (!rt.state.config.at(90).empty()) showBackdropBehindMainWindow(rt);
+    if (!rt.state.config.at(cfg::kBackdrop).empty()) showBackdropBehindMainWindow(rt);
     return;
   }
   setBackdropContent(rt, p1);
   showBackdropBehindMainWindow(rt);
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"display", display},       {"display=", display},     {"tela=", tela},           {"telpos=", tela},
-    {"telloc=", tela},          {"tela", tela},            {"telpos", tela},          {"telloc", tela},
-    {"cls", cls},               {"cleartela", cls},        {"clearscreen", cls},      {"clearbuf", clearbuf},
-    {"clearbuffer", clearbuf},  {"clearfunc", clearfnc},   {"clearfnc", clearfnc},    {"clearfunc=", clearfnc},
-    {"clearfnc=", clearfnc},    {"clearpan", clearpan},    {"clearpainel", clearpan}, {"refresh", refresh},
-    {"savebuf", savebuf},       {"putbuf", savebuf},       {"teltobuf", savebuf},     {"loadbuftela", loadbuftela},
-    {"loadbuftela=", loadbuftela}, {"loadbufesp", loadbufesp}, {"loadbufesp=", loadbufesp},
-    {"getbufesp", getbufesp},   {"getbufesp=", getbufesp}, {"getfoto", getfoto},      {"tirafoto", getfoto},
-    {"fundo=", fundo},
+    {"display", displayPictureOrText},
+    {"display=", displayPictureOrText},
+    {"tela=", showScreenPicture},
+    {"telpos=", showScreenPicture},
+    {"telloc=", showScreenPicture},
+    {"tela", showScreenPicture},
+    {"telpos", showScreenPicture},
+    {"telloc", showScreenPicture},
+    {"cls", clearScreen},
+    {"cleartela", clearScreen},
+    {"clearscreen", clearScreen},
+    {"clearbuf", clearScreenBuffer},
+    {"clearbuffer", clearScreenBuffer},
+    {"clearfunc", clearPanel},
+    {"clearfnc", clearPanel},
+    {"clearfunc=", clearPanel},
+    {"clearfnc=", clearPanel},
+    {"clearpan", clearWindowBackground},
+    {"clearpainel", clearWindowBackground},
+    {"refresh", refreshSurface},
+    {"savebuf", copyScreenToBuffer},
+    {"putbuf", copyScreenToBuffer},
+    {"teltobuf", copyScreenToBuffer},
+    {"loadbuftela", loadScreenBuffer},
+    {"loadbuftela=", loadScreenBuffer},
+    {"loadbufesp", loadSpecialBuffer},
+    {"loadbufesp=", loadSpecialBuffer},
+    {"getbufesp", copyFromSpecialBuffer},
+    {"getbufesp=", copyFromSpecialBuffer},
+    {"getfoto", saveSnapshot},
+    {"tirafoto", saveSnapshot},
+    {"fundo=", setBackdrop},
 };
+// clang-format on
 
 }  // namespace
 

@@ -224,12 +224,12 @@ void keyUp(Runtime& rt, bool autoRepeat) {
 }
 
 void endButtonPressed(Runtime& rt) {
-  runGuarded(rt, [&rt] { loadPicture(rt, "D-" + rt.state.config.at(66), Surface::BtFim); });
+  runGuarded(rt, [&rt] { loadPicture(rt, "D-" + rt.state.config.at(cfg::kEndButtonPicture), Surface::BtFim); });
   playClickSound(rt, "clk0a.wav");
 }
 
 void endButtonReleased(Runtime& rt) {
-  runGuarded(rt, [&rt] { loadPicture(rt, "U-" + rt.state.config.at(66), Surface::BtFim); });
+  runGuarded(rt, [&rt] { loadPicture(rt, "U-" + rt.state.config.at(cfg::kEndButtonPicture), Surface::BtFim); });
   playClickSound(rt, "clk0b.wav");
   rt.pumpEvents();
   rt.host.sleepMs(200);

@@ -1,6 +1,7 @@
 // Text boxes on pictures: print= and the text cursor and link settings.
 #include <QFont>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -36,7 +37,7 @@ std::string styleOfSurface(const QFont& font) {
   return flags;
 }
 
-void print(Runtime& rt) {
+void printTextBox(Runtime& rt) {
   GameState& s = rt.state;
   const std::optional<ScreenModel> model = s.modelo.model();
   Stage& st = rt.stage;
@@ -99,7 +100,7 @@ void moveCursorCoordinate(const Runtime& rt, int n, int& coordinate) {
   coordinate = parseIntOr(valueParam(rt, n), 0);
 }
 
-void postxt(Runtime& rt) {
+void setTextCursor(Runtime& rt) {
   GameState& s = rt.state;
   if (s.modelo != ScreenModel::Scrolling) return void(rt.interp.trace += " <--- n\xE3o est\xE1 no modo 3");
   moveCursorCoordinate(rt, 1, s.pageWriteX);
@@ -107,7 +108,7 @@ void postxt(Runtime& rt) {
   rt.interp.trace += intToText(s.pageWriteX) + "," + intToText(s.pageWriteY);
 }
 
-void lnfeed(Runtime& rt) {
+void advanceTextCursor(Runtime& rt) {
   GameState& s = rt.state;
   if (s.modelo != ScreenModel::Scrolling) return;
   const std::string v = valueParam(rt, 1);
@@ -122,17 +123,32 @@ int settingParam(Runtime& rt, int fallback) {
   return parseIntOr(v, fallback);
 }
 
-void entrelinha(Runtime& rt) { rt.state.text.lineHeight = settingParam(rt, 0); }
-void poslink(Runtime& rt) { rt.state.text.underlineOffset = settingParam(rt, 0); }
-void szelink(Runtime& rt) { rt.state.text.linkLineSize = settingParam(rt, 1); }
+void setLineHeight(Runtime& rt) { rt.state.text.lineHeight = settingParam(rt, 0); }
+void setUnderlineOffset(Runtime& rt) { rt.state.text.underlineOffset = settingParam(rt, 0); }
+void setLinkLineSize(Runtime& rt) { rt.state.text.linkLineSize = settingParam(rt, 1); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"print=", print},          {"print", print},         {"printx", print},       {"btxt=", print},
-    {"btxt", print},            {"boxtexto=", print},     {"boxtexto", print},     {"postxt=", postxt},
-    {"postxt", postxt},         {"lnfeed=", lnfeed},      {"entrelinha=", entrelinha}, {"entrelinha", entrelinha},
-    {"poslink=", poslink},      {"poslink", poslink},     {"szelink=", szelink},   {"szelink", szelink},
-    {"sizelink=", szelink},     {"linksize=", szelink},
+    {"print=", printTextBox},
+    {"print", printTextBox},
+    {"printx", printTextBox},
+    {"btxt=", printTextBox},
+    {"btxt", printTextBox},
+    {"boxtexto=", printTextBox},
+    {"boxtexto", printTextBox},
+    {"postxt=", setTextCursor},
+    {"postxt", setTextCursor},
+    {"lnfeed=", advanceTextCursor},
+    {"entrelinha=", setLineHeight},
+    {"entrelinha", setLineHeight},
+    {"poslink=", setUnderlineOffset},
+    {"poslink", setUnderlineOffset},
+    {"szelink=", setLinkLineSize},
+    {"szelink", setLinkLineSize},
+    {"sizelink=", setLinkLineSize},
+    {"linksize=", setLinkLineSize},
 };
+// clang-format on
 
 }  // namespace
 

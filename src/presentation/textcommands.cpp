@@ -2,6 +2,7 @@
 // settings and the message strip.
 #include <QPainter>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -34,7 +35,7 @@ void stylePagePicture(Runtime& rt) {
   c.fontColour = c.pen = textColour(rt);
 }
 
-void msgPlus(Runtime& rt) {
+void appendMessage(Runtime& rt) {
   const std::string text = messageText(rt);
   traceMessage(rt, text);
   GameState& s = rt.state;
@@ -45,7 +46,7 @@ void msgPlus(Runtime& rt) {
   if (s.modelo == ScreenModel::Scrolling) stylePagePicture(rt);
 }
 
-void msgEquals(Runtime& rt) {
+void replaceMessage(Runtime& rt) {
   const std::string text = messageText(rt);
   traceMessage(rt, text);
   if (text.empty()) rt.interp.trace += "<-Falta texto!!!";
@@ -68,7 +69,7 @@ void msgEquals(Runtime& rt) {
   }
 }
 
-void clearmsg(Runtime& rt) {
+void clearMessage(Runtime& rt) {
   GameState& s = rt.state;
   Stage& st = rt.stage;
   if (s.modelo == ScreenModel::Text) st.MsgMd0.clear();
@@ -77,18 +78,18 @@ void clearmsg(Runtime& rt) {
   else if (s.modelo == ScreenModel::Scrolling) s.memoText.clear();
 }
 
-void cleartxt(Runtime& rt) {
+void clearTexts(Runtime& rt) {
   rt.state.memoText.clear();
   rt.state.textBuffer.clear();
   if (rt.state.modelo == ScreenModel::Picture) rt.stage.Msg.clear();
 }
 
-void clearStores(Runtime& rt) {
+void clearTextStores(Runtime& rt) {
   rt.state.memoText.clear();
   rt.state.textBuffer.clear();
 }
 
-void cleartotal(Runtime& rt) {
+void clearAllSurfaces(Runtime& rt) {
   Stage& st = rt.stage;
   const QColor background = backgroundColour(rt);
   st.MsgMd0.clear();
@@ -104,7 +105,7 @@ void cleartotal(Runtime& rt) {
   rt.pumpEvents();
 }
 
-void linefeed(Runtime& rt) {
+void writeLineFeed(Runtime& rt) {
   GameState& s = rt.state;
   Stage& st = rt.stage;
   if (s.modelo == ScreenModel::Text) return textModeOutput(rt, "\r\n");
@@ -127,7 +128,7 @@ void changePageFonts(Runtime& rt, Change change) {
   }
 }
 
-void fonte(Runtime& rt) {
+void setTextFont(Runtime& rt) {
   TextSettings& t = rt.state.text;
   const std::string face = valueParam(rt, 1), size = valueParam(rt, 2), colour = valueParam(rt, 3);
   if (!face.empty()) t.fontFace = face;
@@ -145,23 +146,23 @@ void fonte(Runtime& rt) {
                      (t.underline ? "undelined," : "normal");
 }
 
-void fntsize(Runtime& rt) {
+void setFontSize(Runtime& rt) {
   TextSettings& t = rt.state.text;
   const auto points = text::parseInt(valueParam(rt, 1));
-  t.fontSize = points ? *points : text::parseIntOr(rt.state.config.at(16), 12);
+  t.fontSize = points ? *points : text::parseIntOr(rt.state.config.at(cfg::kFontSize), 12);
   rt.interp.trace += std::to_string(t.fontSize);
   if (t.fontSize > 0) changePageFonts(rt, [&](QFont& f) { f.setPointSize(t.fontSize); });
 }
 
-void fntface(Runtime& rt) {
+void setFontFace(Runtime& rt) {
   TextSettings& t = rt.state.text;
   const std::string face = valueParam(rt, 1);
   rt.interp.trace += face;
-  t.fontFace = face.empty() ? rt.state.config.at(15) : face;
+  t.fontFace = face.empty() ? rt.state.config.at(cfg::kFontName) : face;
   changePageFonts(rt, [&](QFont& f) { f.setFamily(text::toQString(t.fontFace)); });
 }
 
-void fntsty(Runtime& rt) {
+void setFontStyle(Runtime& rt) {
   TextSettings& t = rt.state.text;
   std::string flags = valueParam(rt, 1);
   if (flags.empty()) flags = "biu";
@@ -186,9 +187,9 @@ std::vector<CanvasStyle*> followingCanvases(Runtime& rt) {
 
 QColor convertColour(const std::string& s) { return QColor::fromRgb(colourToRgb(colourValue(s))); }
 
-void corfnd(Runtime& rt) {
+void setBackgroundColour(Runtime& rt) {
   std::string colour = valueParam(rt, 1);
-  if (colour.empty()) colour = rt.state.config.at(18);
+  if (colour.empty()) colour = rt.state.config.at(cfg::kBackgroundColour);
   rt.state.text.backgroundColour = colour;
   rt.interp.trace += colour;
   const QColor c = convertColour(colour);
@@ -196,9 +197,9 @@ void corfnd(Runtime& rt) {
   for (CanvasStyle* canvas : followingCanvases(rt)) canvas->brush = c;
 }
 
-void cortxt(Runtime& rt) {
+void setTextColour(Runtime& rt) {
   std::string colour = valueParam(rt, 1);
-  if (colour.empty()) colour = rt.state.config.at(19);
+  if (colour.empty()) colour = rt.state.config.at(cfg::kTextColour);
   rt.state.text.textColour = colour;
   rt.interp.trace += colour;
   const QColor c = convertColour(colour);
@@ -212,14 +213,14 @@ void setColourSetting(Runtime& rt, std::string TextSettings::*field, int configI
   rt.state.text.*field = colour;
   rt.interp.trace += colour;
 }
-void corlnk(Runtime& rt) { setColourSetting(rt, &TextSettings::linkColour, 20); }
-void corvzk(Runtime& rt) { setColourSetting(rt, &TextSettings::visitedColour, 21); }
+void setLinkColour(Runtime& rt) { setColourSetting(rt, &TextSettings::linkColour, cfg::kLinkColour); }
+void setVisitedLinkColour(Runtime& rt) { setColourSetting(rt, &TextSettings::visitedColour, cfg::kVisitedLinkColour); }
 
-void textoAppend(Runtime& rt) { rt.state.memoText += valueParam(rt, 1); }
-void textoReplace(Runtime& rt) { rt.state.memoText = valueParam(rt, 1); }
+void appendMemoText(Runtime& rt) { rt.state.memoText += valueParam(rt, 1); }
+void replaceMemoText(Runtime& rt) { rt.state.memoText = valueParam(rt, 1); }
 
 
-void align(Runtime& rt) {
+void alignMessages(Runtime& rt) {
   const std::string word = valueParam(rt, 1);
   Qt::Alignment a;
   if (word == "left") a = Qt::AlignLeft;
@@ -232,51 +233,76 @@ void align(Runtime& rt) {
   else if (rt.state.modelo == ScreenModel::Picture) st.Msg.setAlignment(a);
 }
 
-void defmsg(Runtime& rt) {
+void setMessageStripGeometry(Runtime& rt) {
   Stage& st = rt.stage;
   TextArea* strip = &st.Msg;
-  std::array<std::string, 9> p;
-  for (int i = 1; i <= 9; ++i) p[static_cast<size_t>(i - 1)] = valueParam(rt, i);
-  if (p[0] == "off") return strip->hide();
-  if (p[0] == "on") return strip->show();
-  auto number = [&](int i) { return p[static_cast<size_t>(i)].empty() ? std::nullopt : text::parseInt(p[static_cast<size_t>(i)]); };
-  auto colour = [&](int i) -> std::optional<QColor> {
-    const std::string& v = p[static_cast<size_t>(i)];
+  const Params p = Params::copy(rt);
+  if (p.text(1) == "off") return strip->hide();
+  if (p.text(1) == "on") return strip->show();
+  auto colour = [&](int n) -> std::optional<QColor> {
+    const std::string v = p.text(n);
     return v.empty() ? std::nullopt : tryColour(v);
   };
-  if (auto v = number(0)) strip->move(*v, strip->y());
-  if (auto v = number(1)) strip->move(strip->x(), *v);
-  if (auto v = number(2)) strip->resize(*v, strip->height());
-  if (auto v = number(3)) strip->resize(strip->width(), *v);
+  if (auto v = p.numberIfAny(1)) strip->move(*v, strip->y());
+  if (auto v = p.numberIfAny(2)) strip->move(strip->x(), *v);
+  if (auto v = p.numberIfAny(3)) strip->resize(*v, strip->height());
+  if (auto v = p.numberIfAny(4)) strip->resize(strip->width(), *v);
   QFont font = strip->font();
-  if (!p[4].empty()) font.setFamily(text::toQString(p[4]));
-  strip->setColours(colour(6), colour(5));
-  if (!p[7].empty()) applyStyleFlags(font, p[7]);
+  if (!p.text(5).empty()) font.setFamily(text::toQString(p.text(5)));
+  strip->setColours(colour(7), colour(6));
+  if (!p.text(8).empty()) applyStyleFlags(font, p.text(8));
   strip->clear();
-  if (auto v = number(8); v && *v > 0) font.setPointSize(*v);
+  if (auto v = p.numberIfAny(9); v && *v > 0) font.setPointSize(*v);
   strip->setFont(font);
 }
 
 void moveStrip(Runtime& rt, bool outside) {
   ConfigList& c = rt.state.config;
-  c.set(88, outside ? "*" : "");
+  c.set(cfg::kStripAbsolute, outside ? "*" : "");
   Stage& st = rt.stage;
   auto n = [&](int i) { return text::parseIntOr(c.at(i), 0); };
-  st.Msg.move(n(27) + (outside ? 0 : n(22)), n(28) + (outside ? 0 : n(23)));
+  st.Msg.move(n(cfg::kStripLeft) + (outside ? 0 : n(cfg::kViewportLeft)),
+               n(cfg::kStripTop) + (outside ? 0 : n(cfg::kViewportTop)));
 }
-void setmsgout(Runtime& rt) { moveStrip(rt, true); }
-void setmsgin(Runtime& rt) { moveStrip(rt, false); }
+void placeStripAbsolute(Runtime& rt) { moveStrip(rt, true); }
+void placeStripInViewport(Runtime& rt) { moveStrip(rt, false); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"msg+", msgPlus},         {"msg=", msgEquals},      {"clearmsg", clearmsg},    {"cleartxt", cleartxt},
-    {"clear$", clearStores},   {"cleartotal", cleartotal}, {"linefeed", linefeed},  {"fonte=", fonte},
-    {"font=", fonte},          {"fonte", fonte},         {"font", fonte},           {"fntsize=", fntsize},
-    {"fntface=", fntface},     {"fntsty=", fntsty},      {"corfnd=", corfnd},       {"cortxt=", cortxt},
-    {"corlnk=", corlnk},       {"corvzk=", corvzk},      {"texto", textoAppend},    {"texto+", textoAppend},
-    {"text", textoAppend},     {"text+", textoAppend},   {"txt", textoAppend},      {"txt+", textoAppend},
-    {"texto=", textoReplace},  {"text=", textoReplace},  {"txt=", textoReplace},    {"align=", align},
-    {"defmsg=", defmsg},       {"defmsg", defmsg},       {"setmsgout", setmsgout},  {"setmsgin", setmsgin},
+    {"msg+", appendMessage},
+    {"msg=", replaceMessage},
+    {"clearmsg", clearMessage},
+    {"cleartxt", clearTexts},
+    {"clear$", clearTextStores},
+    {"cleartotal", clearAllSurfaces},
+    {"linefeed", writeLineFeed},
+    {"fonte=", setTextFont},
+    {"font=", setTextFont},
+    {"fonte", setTextFont},
+    {"font", setTextFont},
+    {"fntsize=", setFontSize},
+    {"fntface=", setFontFace},
+    {"fntsty=", setFontStyle},
+    {"corfnd=", setBackgroundColour},
+    {"cortxt=", setTextColour},
+    {"corlnk=", setLinkColour},
+    {"corvzk=", setVisitedLinkColour},
+    {"texto", appendMemoText},
+    {"texto+", appendMemoText},
+    {"text", appendMemoText},
+    {"text+", appendMemoText},
+    {"txt", appendMemoText},
+    {"txt+", appendMemoText},
+    {"texto=", replaceMemoText},
+    {"text=", replaceMemoText},
+    {"txt=", replaceMemoText},
+    {"align=", alignMessages},
+    {"defmsg=", setMessageStripGeometry},
+    {"defmsg", setMessageStripGeometry},
+    {"setmsgout", placeStripAbsolute},
+    {"setmsgin", placeStripInViewport},
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // saveregs, saveobjs, loadregs, reset.
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
@@ -18,7 +19,7 @@ std::string withRgs(std::string name) {
   return name;
 }
 
-void saveregs(Runtime& rt) {
+void saveRegisterFile(Runtime& rt) {
   std::string name = valueParam(rt, 1);
   if (name.empty()) name = rt.state.saveName();
   name = withRgs(name);
@@ -26,11 +27,11 @@ void saveregs(Runtime& rt) {
   writeRegisters(rt.state, name);
 }
 
-void saveobjs(Runtime& rt) { writeObjectRecords(rt.state); }
+void saveObjectRecords(Runtime& rt) { writeObjectRecords(rt.state); }
 
 // Copies P4 + 1 lines of a register file, from line P3, into the registers
 // from P2.
-void loadregs(Runtime& rt) {
+void loadRegisterFile(Runtime& rt) {
   GameState& s = rt.state;
   const std::string p1 = valueParam(rt, 1), p2 = valueParam(rt, 2), p3 = valueParam(rt, 3), p4 = valueParam(rt, 4);
   std::string& trace = rt.interp.trace;
@@ -82,7 +83,7 @@ void clearUpTo(std::vector<std::string>& list, int registerCount) {
   for (int i = 0; i <= registerCount; ++i) list[static_cast<size_t>(i)].clear();
 }
 
-void reset(Runtime& rt) {
+void resetStore(Runtime& rt) {
   GameState& s = rt.state;
   rt.interp.trace += rt.interp.P(1);
   const std::string what = valueParam(rt, 1), p2 = valueParam(rt, 2);
@@ -97,12 +98,14 @@ void reset(Runtime& rt) {
   if (what == "prms" || what == "param") s.link.clear();
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"saveregs", saveregs},
-    {"saveobjs", saveobjs},
-    {"loadregs", loadregs},
-    {"reset", reset},
+    {"saveregs", saveRegisterFile},
+    {"saveobjs", saveObjectRecords},
+    {"loadregs", loadRegisterFile},
+    {"reset", resetStore},
 };
+// clang-format on
 
 }  // namespace
 

@@ -150,8 +150,8 @@ std::vector<std::string> shutdownSave(GameState& s, const WindowGeometry& g) {
   if (!s.configLoaded || s.loadFailed) return errors;
   ConfigList& c = s.config;
   c.padTo(cfg::kMinimumWritten);
-  c.set(0, std::to_string(g.left));
-  c.set(1, std::to_string(g.top));
+  c.set(cfg::kWindowLeft, std::to_string(g.left));
+  c.set(cfg::kWindowTop, std::to_string(g.top));
   c.set(cfg::kSaveName, s.saveName());
   c.set(cfg::kRegisterCount, std::to_string(s.registerCount));
   c.set(cfg::kIniScp, s.iniScp);

@@ -48,8 +48,8 @@ TForm1F::TForm1F(Runtime& rt) : QWidget(nullptr, Qt::Window | Qt::FramelessWindo
   hide();
 
   const ConfigList& c = rt_.state.config;
-  if (!c.at(90).empty()) {
-    setContent(c.at(90));
+  if (!c.at(cfg::kBackdrop).empty()) {
+    setContent(c.at(cfg::kBackdrop));
     showBehindMainWindow();
   }
   if (rt_.state.paths.commandArg == "xz") placeOnSecondMonitor();

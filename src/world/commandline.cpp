@@ -165,16 +165,16 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
     clearPage();
     if (!script.empty()) return freshRun(rt, script);
     const std::string suggestions = commandSuggestions(vocabulary, {s.input.firstWord, s.input.secondWord});
-    if (suggestions.empty()) return textModeOutput(rt, s.config.at(73));
-    return textModeOutput(rt, s.config.at(74) + "\r\n\r\n" + suggestions);
+    if (suggestions.empty()) return textModeOutput(rt, s.config.at(cfg::kNotUnderstoodText));
+    return textModeOutput(rt, s.config.at(cfg::kSuggestionsHeading) + "\r\n\r\n" + suggestions);
   }
   if (!script.empty()) return freshRun(rt, script);
   if (s.modelo == ScreenModel::Picture) {
-    rt.stage.Msg.setPlainText(forDisplay(s.config.at(73)));
+    rt.stage.Msg.setPlainText(forDisplay(s.config.at(cfg::kNotUnderstoodText)));
   } else if (s.modelo == ScreenModel::Html) {
     // A game that names no such script gets nothing, rather than a run of
     // whatever the line list still holds.
-    const std::string missing = s.config.at(75);
+    const std::string missing = s.config.at(cfg::kNotUnderstoodScript);
     if (!missing.empty()) freshRun(rt, missing);
   }
 }
@@ -231,13 +231,13 @@ void commandLineKeyReleased(Runtime& rt, int qtKey) {
     enterOnCommandLine(rt);
   };
   switch (qtKey) {
-    case Qt::Key_F1: return typeStored(76);
-    case Qt::Key_F2: return typeStored(77);
+    case Qt::Key_F1: return typeStored(cfg::kKeyF1Text);
+    case Qt::Key_F2: return typeStored(cfg::kKeyF2Text);
     case Qt::Key_F3:
       // Brought back for editing; Enter runs it.
       if (!s.input.lastCommand.empty()) line.setText(text::toQString(s.input.lastCommand));
       return;
-    case Qt::Key_F4: return typeStored(78);
+    case Qt::Key_F4: return typeStored(cfg::kKeyF4Text);
     default: break;
   }
   Direction dir;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "engine/scripterror.h"
@@ -29,23 +30,22 @@ int scaled(int v, double scale) { return static_cast<int>(std::trunc(v * scale))
 
 // inptdef= font, background, text colour, size, border, style, case, lines,
 // end mode
-void inptdef(Runtime& rt) {
+void defineInputBox(Runtime& rt) {
   GameState& s = rt.state;
-  std::string p[10];
-  for (int i = 1; i <= 9; ++i) p[i] = valueParam(rt, i);
-  const std::string face = p[1].empty() ? s.text.fontFace : p[1];
-  const QColor background = colourParam(p[2], backgroundColour(rt), "background");
-  const QColor foreground = colourParam(p[3], textColour(rt), "text");
-  const int size = text::parseIntOr(p[4], s.text.fontSize);
-  const bool border = p[5] == "1";
+  const Params p = Params::copy(rt);
+  const std::string face = p.text(1).empty() ? s.text.fontFace : p.text(1);
+  const QColor background = colourParam(p.text(2), backgroundColour(rt), "background");
+  const QColor foreground = colourParam(p.text(3), textColour(rt), "text");
+  const int size = p.numberOr(4, s.text.fontSize);
+  const bool border = p.text(5) == "1";
   InputState& in = s.input;
-  in.lineCount = text::parseIntOr(p[8], 0) & 0xFF;
-  in.endMode = p[9];
-  in.upperCase = p[7] == "up" || p[7] == "on" || p[7] == "UP";
+  in.lineCount = p.numberOr(8, 0) & 0xFF;
+  in.endMode = p.text(9);
+  in.upperCase = p.text(7) == "up" || p.text(7) == "on" || p.text(7) == "UP";
 
   QFont font(text::toQString(face));
   if (size > 0) font.setPointSize(size);
-  applyStyleFlags(font, p[6].empty() ? "biu" : p[6]);
+  applyStyleFlags(font, p.text(6).empty() ? "biu" : p.text(6));
 
   {
     TextArea& box = rt.stage.InputReg;
@@ -76,8 +76,9 @@ void openInputBox(Runtime& rt, bool commandBox) {
   GameState& s = rt.state;
   InputState& in = s.input;
   const std::string target = numberParam(rt, 1);
-  std::string p[7];
-  for (int i = 2; i <= 6; ++i) p[i] = valueParam(rt, i);
+  const Params p(rt);
+  const std::string leftText = p.text(2), topText = p.text(3), widthText = p.text(4), heightText = p.text(5),
+                    followUp = p.text(6);
   in.monitorCommandMode = false;
   Stage& st = rt.stage;
   if (target == "off") {
@@ -88,9 +89,9 @@ void openInputBox(Runtime& rt, bool commandBox) {
   in.inputRegister = registerNumber(target);
   // The register must exist: reading it fails the run otherwise.
   const std::string content = reg(rt, in.inputRegister);
-  const int left = text::parseIntOr(p[2], 0), top = text::parseIntOr(p[3], 0);
-  const int width = text::parseIntOr(p[4], 100), height = text::parseIntOr(p[5], 30);
-  in.followUpScript = p[6];
+  const int left = text::parseIntOr(leftText, 0), top = text::parseIntOr(topText, 0);
+  const int width = text::parseIntOr(widthText, 100), height = text::parseIntOr(heightText, 30);
+  in.followUpScript = followUp;
 
   TextArea* box = &st.InputReg;
   if (in.lineCount == 0) {
@@ -121,36 +122,38 @@ void openInputBox(Runtime& rt, bool commandBox) {
   box->setFocus();
 }
 
-void input(Runtime& rt) { openInputBox(rt, false); }
-void inptcmd(Runtime& rt) { openInputBox(rt, true); }
+void askForInput(Runtime& rt) { openInputBox(rt, false); }
+void askForCommand(Runtime& rt) { openInputBox(rt, true); }
 
 // The parameters are substituted, as every command's are; nothing follows.
-void inputcode(Runtime& rt) {
+void substituteInputCode(Runtime& rt) {
   numberParam(rt, 1);
   for (int i = 2; i <= 6; ++i) valueParam(rt, i);
 }
 
 // inkey register: the name of the key held now; never waits.
-void inkey(Runtime& rt) {
+void storeHeldKey(Runtime& rt) {
   const auto n = checkedRegister(rt, 1);
   if (!n) return;
   reg(rt, *n) = keyName(rt.state.heldKey);
   rt.pumpEvents();
 }
 
-void apm(Runtime& rt) { rt.pumpEvents(); }
+void processPendingEvents(Runtime& rt) { rt.pumpEvents(); }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"inptdef=", inptdef},
-    {"input", input},
-    {"input=", input},
-    {"inptreg=", input},
-    {"inptcmd=", inptcmd},
-    {"inputcode", inputcode},
-    {"inputcode=", inputcode},
-    {"inkey", inkey},
-    {"apm", apm},
+    {"inptdef=", defineInputBox},
+    {"input", askForInput},
+    {"input=", askForInput},
+    {"inptreg=", askForInput},
+    {"inptcmd=", askForCommand},
+    {"inputcode", substituteInputCode},
+    {"inputcode=", substituteInputCode},
+    {"inkey", storeHeldKey},
+    {"apm", processPendingEvents},
 };
+// clang-format on
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
@@ -29,14 +30,6 @@ namespace {
 
 using text::intToText;
 using text::parseIntOr;
-
-using Values = std::array<std::string, 9>;
-
-Values valueParams(const Runtime& rt) {
-  Values v;
-  for (int i = 1; i <= 9; ++i) v[static_cast<size_t>(i - 1)] = valueParam(rt, i);
-  return v;
-}
 
 // A link with a target shows the drag cursor unless the script names one.
 int cursorType(const std::string& p7, const std::string& target) {
@@ -101,7 +94,7 @@ void clearExits(Runtime& rt) {
   for (auto& e : rt.state.exits) e.clear();
 }
 
-void getDir(Runtime& rt) {
+void storeExit(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   std::string p1 = valueParam(rt, 1);
   const std::string word = valueParam(rt, 2);
@@ -118,18 +111,14 @@ void getDir(Runtime& rt) {
 // ifnor and its sisters: P1 is a command word run with the parameters after
 // it, only while that exit leads somewhere.
 template <Direction D>
-void ifExit(Runtime& rt) {
-  const Values v = valueParams(rt);
-  Interpreter& in = rt.interp;
-  for (size_t i = 0; i < v.size(); ++i) in.trace += (i ? "," : "") + v[i];
+void runIfExit(Runtime& rt) {
+  const Params p = Params::copy(rt);
+  for (int n = 1; n <= 9; ++n) rt.interp.trace += (n > 1 ? "," : "") + p.text(n);
   if (exitOf(rt.state, D).empty()) return;
-  in.p = {};
-  for (size_t i = 1; i < v.size(); ++i) in.p[i - 1] = v[i];
-  in.trace = "Exec: " + v[0] + " ";
-  continueAs(rt, v[0]);
+  continueAsEmbedded(rt, p, 1);
 }
 
-void ifLocation(Runtime& rt) {
+void jumpIfLocation(Runtime& rt) {
   const GameState& s = rt.state;
   std::string& trace = rt.interp.trace;
   const std::string key = valueParam(rt, 1), label = valueParam(rt, 2);
@@ -142,7 +131,7 @@ void ifLocation(Runtime& rt) {
 }
 
 // The key is compared as written; `goto` substitutes and reports the label.
-void ifNotLocation(Runtime& rt) {
+void jumpUnlessLocation(Runtime& rt) {
   // A copy: the jump empties the parameters before it sets its label.
   const std::string label = rt.interp.P(2);
   if (rt.interp.P(1) != rt.state.posic) continueAsGoto(rt, label);
@@ -186,55 +175,55 @@ QSize drawLinkText(Runtime& rt, QImage* surface, CanvasStyle* canvas, const std:
 
 // ---- lnkscr= ----------------------------------------------------------------
 
-void screenLinkModel1(Runtime& rt, const Values& v, bool picture) {
+void screenLinkModel1(Runtime& rt, const Params& p, bool picture) {
   std::string& trace = rt.interp.trace;
   LinkRecord rec;
-  rec.picture = v[0];
-  rec.target = v[1];
-  rec.pressedPicture = v[7];
-  rec.pressSound = v[8];
-  rec.x = parseIntOr(v[2], 0);
-  rec.y = parseIntOr(v[3], 0);
-  const int width = parseIntOr(v[4], 0), height = parseIntOr(v[5], 0);
+  rec.picture = p.text(1);
+  rec.target = p.text(2);
+  rec.pressedPicture = p.text(8);
+  rec.pressSound = p.text(9);
+  rec.x = p.numberOr(3, 0);
+  rec.y = p.numberOr(4, 0);
+  const int width = p.numberOr(5, 0), height = p.numberOr(6, 0);
   rec.width = width;
   rec.height = height;
   trace += "," + intToText(rec.x) + "," + intToText(rec.y);
-  rec.cursor = cursorType(v[6], rec.target);
+  rec.cursor = cursorType(p.text(7), rec.target);
   Stage& st = rt.stage;
   if (picture) {
-    const QSize drawn = drawPictureFile(rt, v[0], rec.x, rec.y, width, height, Surface::Tela);
+    const QSize drawn = drawPictureFile(rt, p.text(1), rec.x, rec.y, width, height, Surface::Tela);
     if (rec.width == 0) rec.width = drawn.width();
     if (rec.height == 0) rec.height = drawn.height();
-  } else if (!v[0].empty()) {
-    const std::string shown = substituteAllMarkers(v[0], rt.state.modelo.model());
+  } else if (!p.text(1).empty()) {
+    const std::string shown = substituteAllMarkers(p.text(1), rt.state.modelo.model());
     const QSize size = drawLinkText(rt, &st.screenBuffer, &st.screenCanvas, shown, rec.x, rec.y, linkColour(rt), true);
     rec.width = size.width();
     rec.height = size.height();
   }
   // An empty text keeps the rectangle it was given: an invisible area.
-  trace += "," + intToText(width) + "," + intToText(height) + "," + v[6] + "," + v[7] + "," + v[8];
+  trace += "," + intToText(width) + "," + intToText(height) + "," + p.text(7) + "," + p.text(8) + "," + p.text(9);
   addLink(rt.state.links, LinkGroup::Screen, std::move(rec));
 }
 
 // Model "2": one line of the HTML page; the browser follows the link itself.
-void screenLinkModel2(Runtime& rt, const Values& v, bool picture) {
+void screenLinkModel2(Runtime& rt, const Params& p, bool picture) {
   GameState& s = rt.state;
-  const std::string& target = v[1];
+  const std::string target = p.text(2);
   const std::string open = target.empty() ? "" : "<a href=Scp=" + target + ">";
   const std::string close = target.empty() ? "" : "</a>";
   if (picture) {
     Stage& st = rt.stage;
-    loadPicture(rt, v[0], Surface::BufShp);
+    loadPicture(rt, p.text(1), Surface::BufShp);
     const QSize own = st.BufShp.picture().size();
-    std::string width = " width=" + (v[2].empty() ? intToText(own.width()) : v[2]);
-    std::string height = " height=" + (v[3].empty() ? intToText(own.height()) : v[3]);
+    std::string width = " width=" + (p.text(3).empty() ? intToText(own.width()) : p.text(3));
+    std::string height = " height=" + (p.text(4).empty() ? intToText(own.height()) : p.text(4));
     // Too wide for the viewport: the browser scales it down, keeping its shape.
     if (st.Abok1.width() < own.width()) {
       width = " width=" + intToText(st.Abok1.width());
       height.clear();
     }
-    std::string line = open + "<img src=" + s.paths.fileBase + v[0] + width + height + " border=0 ";
-    const std::string& align = v[4];
+    std::string line = open + "<img src=" + s.paths.fileBase + p.text(1) + width + height + " border=0 ";
+    const std::string align = p.text(5);
     if (align == "left" || align == "right") line += "align=" + align;
     if (align == "center") line = "<div align=center>" + line + "></div";
     s.pageBuffer.push_back(line + ">" + close);
@@ -246,7 +235,7 @@ void screenLinkModel2(Runtime& rt, const Values& v, bool picture) {
   if (t.bold) line += "<b>";
   if (t.italic) line += "<em>";
   if (t.underline) line += "<u>";
-  line += open + substituteAllMarkers(v[0], s.modelo.model());
+  line += open + substituteAllMarkers(p.text(1), s.modelo.model());
   if (t.underline) line += "</u>";
   if (t.italic) line += "</em>";
   if (t.bold) line += "</b>";
@@ -254,29 +243,29 @@ void screenLinkModel2(Runtime& rt, const Values& v, bool picture) {
 }
 
 // Model "3": on the page picture, where an empty position is the text cursor.
-void screenLinkModel3(Runtime& rt, const Values& v, bool picture) {
+void screenLinkModel3(Runtime& rt, const Params& p, bool picture) {
   GameState& s = rt.state;
-  auto position = [](const std::string& p, int cursor) { return p.empty() ? cursor : parseIntOr(p, 0); };
+  auto position = [](const std::string& given, int cursor) { return given.empty() ? cursor : parseIntOr(given, 0); };
   LinkRecord rec;
-  rec.picture = v[0];
-  rec.target = v[1];
-  rec.pressedPicture = v[7];
-  rec.pressSound = v[8];
-  rec.x = position(v[2], s.pageWriteX);
-  rec.y = position(v[3], s.pageWriteY);
-  rec.width = parseIntOr(v[4], 0);
-  rec.height = parseIntOr(v[5], 0);
-  rec.cursor = cursorType(v[6], rec.target);
+  rec.picture = p.text(1);
+  rec.target = p.text(2);
+  rec.pressedPicture = p.text(8);
+  rec.pressSound = p.text(9);
+  rec.x = position(p.text(3), s.pageWriteX);
+  rec.y = position(p.text(4), s.pageWriteY);
+  rec.width = p.numberOr(5, 0);
+  rec.height = p.numberOr(6, 0);
+  rec.cursor = cursorType(p.text(7), rec.target);
   Stage& st = rt.stage;
   if (picture) {
-    const QSize drawn = drawPictureFile(rt, v[0], rec.x, rec.y, rec.width, rec.height, Surface::TelMod3);
+    const QSize drawn = drawPictureFile(rt, p.text(1), rec.x, rec.y, rec.width, rec.height, Surface::TelMod3);
     if (rec.width == 0) rec.width = drawn.width();
     if (rec.height == 0) rec.height = drawn.height();
     // The next text or button continues to the right of the picture.
     s.pageWriteX = rec.x + rec.width;
     s.pageWriteY = rec.y;
-  } else if (!v[0].empty()) {
-    const std::string shown = substituteAllMarkers(v[0], s.modelo.model());
+  } else if (!p.text(1).empty()) {
+    const std::string shown = substituteAllMarkers(p.text(1), s.modelo.model());
     const QSize size = drawLinkText(rt, &st.TelMod3.picture(), &st.TelMod3.canvas, shown, rec.x, rec.y, linkColour(rt), false);
     rec.width = size.width();
     rec.height = size.height();
@@ -285,40 +274,40 @@ void screenLinkModel3(Runtime& rt, const Values& v, bool picture) {
   addLink(s.links, LinkGroup::Scrolling, std::move(rec));
 }
 
-void screenLink(Runtime& rt) {
-  const Values v = valueParams(rt);
+void addScreenLink(Runtime& rt) {
+  const Params p = Params::copy(rt);
   std::string& trace = rt.interp.trace;
-  const bool picture = namesPicture(v[0]);
+  const bool picture = namesPicture(p.text(1));
   if (picture) {
-    trace += v[0];
-    if (!fileInGraphics(rt, v[0])) return void(trace += " <--- arquivo n\xE3o existe");
+    trace += p.text(1);
+    if (!fileInGraphics(rt, p.text(1))) return void(trace += " <--- arquivo n\xE3o existe");
   } else {
-    trace += v[0].substr(0, 5);
+    trace += p.text(1).substr(0, 5);
   }
-  trace += "," + v[1];
+  trace += "," + p.text(2);
   const std::optional<ScreenModel> model = rt.state.modelo.model();
   if (model == ScreenModel::Text) return void(trace += " <--- n\xE3o funciona no modelo \"0\"");
-  if (model == ScreenModel::Picture) return screenLinkModel1(rt, v, picture);
-  if (model == ScreenModel::Html) return screenLinkModel2(rt, v, picture);
-  if (model == ScreenModel::Scrolling) return screenLinkModel3(rt, v, picture);
+  if (model == ScreenModel::Picture) return screenLinkModel1(rt, p, picture);
+  if (model == ScreenModel::Html) return screenLinkModel2(rt, p, picture);
+  if (model == ScreenModel::Scrolling) return screenLinkModel3(rt, p, picture);
 }
 
 // ---- lnkfnc= and ifdir= -----------------------------------------------------
 
 // A button on the command panel, from parameters already substituted.
-void panelLinkFrom(Runtime& rt, const Values& v) {
+void panelLinkFrom(Runtime& rt, const Params& p) {
   Stage& st = rt.stage;
   if (st.Abok2.isHidden()) return;
   LinkRecord rec;
-  rec.picture = v[0];
-  rec.target = v[1];
-  rec.pressedPicture = v[7];
-  rec.pressSound = v[8];
-  rec.x = numberOrFail(v[2]);
-  rec.y = numberOrFail(v[3]);
-  rec.width = numberOrFail(v[4]);
-  rec.height = numberOrFail(v[5]);
-  rec.cursor = cursorType(v[6], rec.target);
+  rec.picture = p.text(1);
+  rec.target = p.text(2);
+  rec.pressedPicture = p.text(8);
+  rec.pressSound = p.text(9);
+  rec.x = p.number(3);
+  rec.y = p.number(4);
+  rec.width = p.number(5);
+  rec.height = p.number(6);
+  rec.cursor = cursorType(p.text(7), rec.target);
   QImage& panel = st.panelBuffer;
   if (namesPicture(rec.picture)) {
     // A file that is not there draws nothing, rather than whatever the
@@ -346,17 +335,17 @@ void panelLinkFrom(Runtime& rt, const Values& v) {
   addLink(rt.state.links, LinkGroup::Panel, std::move(rec));
 }
 
-void panelLink(Runtime& rt) { panelLinkFrom(rt, valueParams(rt)); }
+void addPanelLink(Runtime& rt) { panelLinkFrom(rt, Params::copy(rt)); }
 
 // An exit button: a panel link to the exit's script, only when it is set.
-void exitButton(Runtime& rt) {
-  Values v = valueParams(rt);
-  const std::string script = exitByWord(rt.state, v[0]);
-  if (script.empty()) return void(rt.interp.trace = v[1] + " <--- n\xE3o existe movimento nesta dire\xE7\xE3o");
+void addExitButton(Runtime& rt) {
+  Params p = Params::copy(rt);
+  const std::string script = exitByWord(rt.state, p.text(1));
+  if (script.empty()) return void(rt.interp.trace = p.text(2) + " <--- n\xE3o existe movimento nesta dire\xE7\xE3o");
   rt.interp.trace = "Exec: lnkfnc= ";
-  v[0] = v[1];
-  v[1] = script;
-  panelLinkFrom(rt, v);
+  p.set(1, p.text(2));
+  p.set(2, script);
+  panelLinkFrom(rt, p);
 }
 
 // ---- setdir -----------------------------------------------------------------
@@ -369,6 +358,7 @@ void setFolder(Runtime& rt) {
   *folder = sub.empty() ? paths.gameFolder : files::join(paths.gameFolder, sub) + QStringLiteral("/");
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"local=", setLocation},
     {"local", setLocation},
@@ -395,24 +385,25 @@ const CommandEntry kCommands[] = {
     {"sair=", setExit<Direction::Out>},
     {"getout=", setExit<Direction::Out>},
     {"cleardir", clearExits},
-    {"getdir", getDir},
-    {"ifnor", ifExit<Direction::North>},
-    {"ifsul", ifExit<Direction::South>},
-    {"ifles", ifExit<Direction::East>},
-    {"ifoes", ifExit<Direction::West>},
-    {"ifloc=", ifLocation},
-    {"ifpos=", ifLocation},
-    {"ifloc#", ifNotLocation},
-    {"ifpos#", ifNotLocation},
-    {"lnkscr=", screenLink},
-    {"linktel=", screenLink},
-    {"lnktel=", screenLink},
-    {"lnkfnc=", panelLink},
-    {"linkfunc=", panelLink},
-    {"ifdir=", exitButton},
+    {"getdir", storeExit},
+    {"ifnor", runIfExit<Direction::North>},
+    {"ifsul", runIfExit<Direction::South>},
+    {"ifles", runIfExit<Direction::East>},
+    {"ifoes", runIfExit<Direction::West>},
+    {"ifloc=", jumpIfLocation},
+    {"ifpos=", jumpIfLocation},
+    {"ifloc#", jumpUnlessLocation},
+    {"ifpos#", jumpUnlessLocation},
+    {"lnkscr=", addScreenLink},
+    {"linktel=", addScreenLink},
+    {"lnktel=", addScreenLink},
+    {"lnkfnc=", addPanelLink},
+    {"linkfunc=", addPanelLink},
+    {"ifdir=", addExitButton},
     {"setdir", setFolder},
     {"setdir=", setFolder},
 };
+// clang-format on
 
 }  // namespace
 

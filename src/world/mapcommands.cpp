@@ -3,6 +3,7 @@
 // and closing the map page, and the thumbnail that works as a map button.
 #include <QPainter>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "presentation/layout.h"
@@ -40,18 +41,18 @@ void loadMap(Runtime& rt) {
   if (!st.MapJog.picture().isNull()) st.MapJog.resize(st.MapJog.picture().size());
 }
 
-void markerPicture(Runtime& rt) {
+void loadMarkerPicture(Runtime& rt) {
   const std::string file = valueParam(rt, 1);
   if (fileInGraphics(rt, file)) loadMarker(rt, file, true);
 }
 
 void placeMap(Runtime& rt) {
   MapState& m = rt.state.map;
-  auto number = [&](int n) { return parseIntOr(valueParam(rt, n), 0); };
-  m.markerX = number(1);
-  m.markerY = number(2);
-  m.scrollX = number(3);
-  m.scrollY = number(4);
+  const Params p(rt);
+  m.markerX = p.numberOr(1, 0);
+  m.markerY = p.numberOr(2, 0);
+  m.scrollX = p.numberOr(3, 0);
+  m.scrollY = p.numberOr(4, 0);
   rt.interp.trace += intToText(m.markerX) + "," + intToText(m.markerY) + "," + intToText(m.scrollX) + "," +
                      intToText(m.scrollY);
 }
@@ -80,15 +81,17 @@ void closeMap(Runtime& rt) {
   auto number = [&](int index, int fallback) { return parseIntOr(c.at(index), fallback); };
   view->setCurrentIndex(viewportPageFor(model));
   if (model == ScreenModel::Text || model == ScreenModel::Picture) {
-    if (model == ScreenModel::Picture) st.Msg.setVisible(c.isOn(35));
-    st.Input.setVisible(c.isOn(44));
-    view->resize(view->width(), number(25, view->height()));
+    if (model == ScreenModel::Picture) st.Msg.setVisible(c.isOn(cfg::kStripVisible));
+    st.Input.setVisible(c.isOn(cfg::kCommandLineVisible));
+    view->resize(view->width(), number(cfg::kViewportHeight, view->height()));
   } else if (model == ScreenModel::Html) {
     st.Input.hide();
     // Down to the bottom of the command line.
-    view->resize(number(24, view->width()), number(37, 0) + number(39, 0) - view->y());
+    view->resize(number(cfg::kViewportWidth, view->width()),
+                 number(cfg::kCommandLineTop, 0) + number(cfg::kCommandLineHeight, 0) - view->y());
   } else if (model == ScreenModel::Scrolling) {
-    view->resize(number(49, view->width()), number(50, view->height()));
+    view->resize(number(cfg::kScrollingViewportWidth, view->width()),
+                 number(cfg::kScrollingViewportHeight, view->height()));
   }
 }
 
@@ -131,7 +134,7 @@ void defineThumbnail(Runtime& rt) {
 }
 
 // A piece of the map copied onto a surface, where a click opens the map.
-void thumbnail(Runtime& rt) {
+void drawThumbnail(Runtime& rt) {
   GameState& s = rt.state;
   MapState& m = s.map;
   const std::string sx = valueParam(rt, 1), sy = valueParam(rt, 2);
@@ -165,11 +168,12 @@ void thumbnail(Runtime& rt) {
   s.links.add(group, std::move(rec));
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
     {"loadmap=", loadMap},
     {"loadmap", loadMap},
-    {"voce=", markerPicture},
-    {"imgvoce=", markerPicture},
+    {"voce=", loadMarkerPicture},
+    {"imgvoce=", loadMarkerPicture},
     {"posmap=", placeMap},
     {"posmap", placeMap},
     {"showmap", showMap},
@@ -178,9 +182,10 @@ const CommandEntry kCommands[] = {
     {"addmap", addToMap},
     {"defpicmap=", defineThumbnail},
     {"defpicmap", defineThumbnail},
-    {"picmap=", thumbnail},
-    {"picmap", thumbnail},
+    {"picmap=", drawThumbnail},
+    {"picmap", drawThumbnail},
 };
+// clang-format on
 
 }  // namespace
 

@@ -25,7 +25,7 @@ namespace corvant {
 void refreshMapView(Runtime& rt) {
   Stage& st = rt.stage;
   const MapState& m = rt.state.map;
-  st.Abok1.resize(st.Abok1.width(), text::parseIntOr(rt.state.config.at(97), st.Abok1.height()));
+  st.Abok1.resize(st.Abok1.width(), text::parseIntOr(rt.state.config.at(cfg::kMapBoxHeight), st.Abok1.height()));
   // The scroll bars take the map's current size before they are set.
   fitMapArea(st);
   st.Sbc1.setScroll(QPoint(m.scrollX, m.scrollY));

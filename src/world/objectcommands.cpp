@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
@@ -66,19 +67,19 @@ void setProperty(Runtime& rt, const std::string& key, bool propertyGiven, std::o
 }
 
 // getobj= reg, key, property / setobj= key, property, value.
-void getobjEquals(Runtime& rt) { getProperty(rt, fieldByProperty(valueParam(rt, 3))); }
-void setobjEquals(Runtime& rt) {
+void storeObjectProperty(Runtime& rt) { getProperty(rt, fieldByProperty(valueParam(rt, 3))); }
+void setObjectProperty(Runtime& rt) {
   const std::string property = valueParam(rt, 2);
   setProperty(rt, valueParam(rt, 1), !property.empty(), fieldByProperty(property), valueParam(rt, 3));
 }
 
 // The words that fix the property: reg, key / key, value.
 template <ObjectField F>
-void getField(Runtime& rt) {
+void storeObjectField(Runtime& rt) {
   getProperty(rt, F);
 }
 template <ObjectField F>
-void setField(Runtime& rt) {
+void setObjectField(Runtime& rt) {
   setProperty(rt, valueParam(rt, 1), true, F, valueParam(rt, 2));
 }
 
@@ -88,20 +89,20 @@ void moveNamedObject(Runtime& rt, const std::string& key, const std::string& pla
   if (auto i = objectOrNote(rt, key)) location(rt, *i) = place;
 }
 
-void take(Runtime& rt) {
+void takeObject(Runtime& rt) {
   const std::string key = valueParam(rt, 1);
   rt.interp.trace += key;
   moveNamedObject(rt, key, std::string(kCarried));
 }
 
-void drop(Runtime& rt) {
+void dropObject(Runtime& rt) {
   const std::string key = valueParam(rt, 1);
   rt.interp.trace += key;
   moveNamedObject(rt, key, rt.state.posic);
 }
 
 // poeobj= key, place (also criaobj, which creates nothing: objects only move).
-void put(Runtime& rt) {
+void putObject(Runtime& rt) {
   const std::string key = valueParam(rt, 1), place = placeOrCurrent(rt.state, valueParam(rt, 2));
   rt.interp.trace += key + "," + place;
   moveNamedObject(rt, key, place);
@@ -151,12 +152,12 @@ void objectCondition(Runtime& rt, ObjectField field, Test test, const std::strin
 }
 
 template <Test T>
-void ifObject(Runtime& rt) {
+void jumpIfObjectAt(Runtime& rt) {
   objectCondition(rt, ObjectField::Location, T, placeOrCurrent(rt.state, valueParam(rt, 2)));
 }
 
 template <ObjectField Tag, Test T>
-void ifTag(Runtime& rt) {
+void jumpIfTag(Runtime& rt) {
   objectCondition(rt, Tag, T, valueParam(rt, 2));
 }
 
@@ -165,11 +166,11 @@ void jumpIfAt(Runtime& rt, const std::string& place) {
   auto i = findObject(rt.state, valueParam(rt, 1));
   if (i && location(rt, *i) == place) continueAsGoto(rt, valueParam(rt, 2));
 }
-void carried(Runtime& rt) { jumpIfAt(rt, std::string(kCarried)); }
-void here(Runtime& rt) { jumpIfAt(rt, rt.state.posic); }
+void jumpIfCarried(Runtime& rt) { jumpIfAt(rt, std::string(kCarried)); }
+void jumpIfHere(Runtime& rt) { jumpIfAt(rt, rt.state.posic); }
 
 // temos? key, label: an empty key is the current object.
-void have(Runtime& rt) {
+void jumpIfPlayerHas(Runtime& rt) {
   std::string key = valueParam(rt, 1);
   if (key.empty()) key = rt.state.objeto;
   const std::string label = valueParam(rt, 2);
@@ -184,7 +185,7 @@ void have(Runtime& rt) {
 
 // conta place, reg: the register is not checked against the register count,
 // so one outside the register list fails the run.
-void count(Runtime& rt) {
+void countObjects(Runtime& rt) {
   const std::string place = placeOrCurrent(rt.state, valueParam(rt, 1));
   const int r = registerNumber(numberParam(rt, 2));
   rt.interp.trace += place + "," + intToText(r);
@@ -222,7 +223,7 @@ void setCurrentObject(Runtime& rt) {
   if (objectOrNote(rt, key)) rt.state.objeto = key;
 }
 
-void getCurrentObject(Runtime& rt) {
+void storeCurrentObject(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
   rt.interp.trace += "," + rt.state.objeto;
@@ -504,72 +505,73 @@ void showObject(Runtime& rt) {
   }
 }
 
+// clang-format off
 const CommandEntry kCommands[] = {
-    {"getobj=", getobjEquals},
-    {"getnomobj=", getField<ObjectField::Name>},
-    {"getdscobj=", getField<ObjectField::Description>},
-    {"getlocobj=", getField<ObjectField::Location>},
-    {"getshpobj=", getField<ObjectField::Shape>},
-    {"gettagobj=", getField<ObjectField::Tag1>},
-    {"gettag=", getField<ObjectField::Tag1>},
-    {"gettag1obj=", getField<ObjectField::Tag1>},
-    {"gettag1=", getField<ObjectField::Tag1>},
-    {"gettag2obj=", getField<ObjectField::Tag2>},
-    {"gettag2=", getField<ObjectField::Tag2>},
-    {"gettag3obj=", getField<ObjectField::Tag3>},
-    {"gettag3=", getField<ObjectField::Tag3>},
-    {"setobj=", setobjEquals},
-    {"setnomobj=", setField<ObjectField::Name>},
-    {"setdscobj=", setField<ObjectField::Description>},
-    {"setlocobj=", setField<ObjectField::Location>},
-    {"setshpobj=", setField<ObjectField::Shape>},
-    {"settagobj=", setField<ObjectField::Tag1>},
-    {"settag=", setField<ObjectField::Tag1>},
-    {"settag1obj=", setField<ObjectField::Tag1>},
-    {"settag1=", setField<ObjectField::Tag1>},
-    {"settag2obj=", setField<ObjectField::Tag2>},
-    {"settag2=", setField<ObjectField::Tag2>},
-    {"settag3obj=", setField<ObjectField::Tag3>},
-    {"settag3=", setField<ObjectField::Tag3>},
-    {"pegobj", take},
-    {"pegobj=", take},
-    {"pegaobj=", take},
-    {"pegaobj", take},
-    {"getobj", take},
-    {"soltaobj=", drop},
-    {"soltaobj", drop},
-    {"dropobj", drop},
-    {"poeobj=", put},
-    {"poeobj", put},
-    {"criaobj", put},
+    {"getobj=", storeObjectProperty},
+    {"getnomobj=", storeObjectField<ObjectField::Name>},
+    {"getdscobj=", storeObjectField<ObjectField::Description>},
+    {"getlocobj=", storeObjectField<ObjectField::Location>},
+    {"getshpobj=", storeObjectField<ObjectField::Shape>},
+    {"gettagobj=", storeObjectField<ObjectField::Tag1>},
+    {"gettag=", storeObjectField<ObjectField::Tag1>},
+    {"gettag1obj=", storeObjectField<ObjectField::Tag1>},
+    {"gettag1=", storeObjectField<ObjectField::Tag1>},
+    {"gettag2obj=", storeObjectField<ObjectField::Tag2>},
+    {"gettag2=", storeObjectField<ObjectField::Tag2>},
+    {"gettag3obj=", storeObjectField<ObjectField::Tag3>},
+    {"gettag3=", storeObjectField<ObjectField::Tag3>},
+    {"setobj=", setObjectProperty},
+    {"setnomobj=", setObjectField<ObjectField::Name>},
+    {"setdscobj=", setObjectField<ObjectField::Description>},
+    {"setlocobj=", setObjectField<ObjectField::Location>},
+    {"setshpobj=", setObjectField<ObjectField::Shape>},
+    {"settagobj=", setObjectField<ObjectField::Tag1>},
+    {"settag=", setObjectField<ObjectField::Tag1>},
+    {"settag1obj=", setObjectField<ObjectField::Tag1>},
+    {"settag1=", setObjectField<ObjectField::Tag1>},
+    {"settag2obj=", setObjectField<ObjectField::Tag2>},
+    {"settag2=", setObjectField<ObjectField::Tag2>},
+    {"settag3obj=", setObjectField<ObjectField::Tag3>},
+    {"settag3=", setObjectField<ObjectField::Tag3>},
+    {"pegobj", takeObject},
+    {"pegobj=", takeObject},
+    {"pegaobj=", takeObject},
+    {"pegaobj", takeObject},
+    {"getobj", takeObject},
+    {"soltaobj=", dropObject},
+    {"soltaobj", dropObject},
+    {"dropobj", dropObject},
+    {"poeobj=", putObject},
+    {"poeobj", putObject},
+    {"criaobj", putObject},
     {"tiratudo", moveEverything},
     {"poetudo", moveEverything},
     {"putall", moveEverything},
-    {"ifobj=", ifObject<Test::Equal>},
-    {"ifobj#", ifObject<Test::Differ>},
-    {"iftag=", ifTag<ObjectField::Tag1, Test::Equal>},
-    {"iftag1=", ifTag<ObjectField::Tag1, Test::Equal>},
-    {"iftag2=", ifTag<ObjectField::Tag2, Test::Equal>},
-    {"iftag3=", ifTag<ObjectField::Tag3, Test::Equal>},
-    {"iftag#", ifTag<ObjectField::Tag1, Test::Differ>},
-    {"iftag1#", ifTag<ObjectField::Tag1, Test::Differ>},
-    {"iftag2#", ifTag<ObjectField::Tag2, Test::Differ>},
-    {"iftag3#", ifTag<ObjectField::Tag3, Test::Differ>},
-    {"iftag>", ifTag<ObjectField::Tag1, Test::Greater>},
-    {"iftag1>", ifTag<ObjectField::Tag1, Test::Greater>},
-    {"iftag2>", ifTag<ObjectField::Tag2, Test::Greater>},
-    {"iftag3>", ifTag<ObjectField::Tag3, Test::Greater>},
-    {"iftag<", ifTag<ObjectField::Tag1, Test::Less>},
-    {"iftag1<", ifTag<ObjectField::Tag1, Test::Less>},
-    {"iftag2<", ifTag<ObjectField::Tag2, Test::Less>},
-    {"iftag3<", ifTag<ObjectField::Tag3, Test::Less>},
-    {"tem?", carried},
-    {"temos?", have},
-    {"have?", have},
-    {"aquitem?", here},
-    {"objhere?", here},
-    {"conta", count},
-    {"count", count},
+    {"ifobj=", jumpIfObjectAt<Test::Equal>},
+    {"ifobj#", jumpIfObjectAt<Test::Differ>},
+    {"iftag=", jumpIfTag<ObjectField::Tag1, Test::Equal>},
+    {"iftag1=", jumpIfTag<ObjectField::Tag1, Test::Equal>},
+    {"iftag2=", jumpIfTag<ObjectField::Tag2, Test::Equal>},
+    {"iftag3=", jumpIfTag<ObjectField::Tag3, Test::Equal>},
+    {"iftag#", jumpIfTag<ObjectField::Tag1, Test::Differ>},
+    {"iftag1#", jumpIfTag<ObjectField::Tag1, Test::Differ>},
+    {"iftag2#", jumpIfTag<ObjectField::Tag2, Test::Differ>},
+    {"iftag3#", jumpIfTag<ObjectField::Tag3, Test::Differ>},
+    {"iftag>", jumpIfTag<ObjectField::Tag1, Test::Greater>},
+    {"iftag1>", jumpIfTag<ObjectField::Tag1, Test::Greater>},
+    {"iftag2>", jumpIfTag<ObjectField::Tag2, Test::Greater>},
+    {"iftag3>", jumpIfTag<ObjectField::Tag3, Test::Greater>},
+    {"iftag<", jumpIfTag<ObjectField::Tag1, Test::Less>},
+    {"iftag1<", jumpIfTag<ObjectField::Tag1, Test::Less>},
+    {"iftag2<", jumpIfTag<ObjectField::Tag2, Test::Less>},
+    {"iftag3<", jumpIfTag<ObjectField::Tag3, Test::Less>},
+    {"tem?", jumpIfCarried},
+    {"temos?", jumpIfPlayerHas},
+    {"have?", jumpIfPlayerHas},
+    {"aquitem?", jumpIfHere},
+    {"objhere?", jumpIfHere},
+    {"conta", countObjects},
+    {"count", countObjects},
     {"lstobj=", listObjects<false>},
     {"lstobj", listObjects<false>},
     {"listobj=", listObjects<false>},
@@ -580,8 +582,8 @@ const CommandEntry kCommands[] = {
     {"listobjlink", listObjects<true>},
     {"objeto=", setCurrentObject},
     {"object=", setCurrentObject},
-    {"getultobj=", getCurrentObject},
-    {"lastobj=", getCurrentObject},
+    {"getultobj=", storeCurrentObject},
+    {"lastobj=", storeCurrentObject},
     {"showobj=", showObject},
     {"dispobj=", displayObjects},
     {"displayobjetos=", displayObjects},
@@ -589,6 +591,7 @@ const CommandEntry kCommands[] = {
     {"showobjs=", displayObjects},
     {"listaobjetos", preloadObjects},
 };
+// clang-format on
 
 }  // namespace
 
