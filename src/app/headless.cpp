@@ -49,6 +49,8 @@ class HeadlessHost : public QtHost {
 
   bool overTime() const { return deadline_.hasExpired(); }
   bool failed() const { return failed_; }
+  // The game's own end, a failure's or a signal's: asked for, not timed out.
+  bool endAsked() const { return QtHost::quitting(); }
   // True when the time limit stopped a run under way.
   bool cutShort() const { return cutShort_; }
 
@@ -70,7 +72,7 @@ class Player {
     program_.show();
     later(0, [this] { start(); });
     if (!host_.quitting()) QApplication::exec();
-    if (status_ < 0 && host_.overTime()) timeUp();
+    if (host_.overTime()) timeUp();
     program_.shutdown();
     if (status_ >= 0) return status_;
     return host_.failed() ? kHeadlessFailed : host_.exitCode();
@@ -129,14 +131,17 @@ class Player {
   bool snapshot() {
     if (launch_.shotsDir.isEmpty()) return true;
     const char* what = done_ == 0 ? "start" : inputKindName(inputs_[done_ - 1].kind);
-    const QString file = QDir(launch_.shotsDir).filePath(QStringLiteral("%1-%2.png").arg(done_, 3, 10, QLatin1Char('0')).arg(QLatin1String(what)));
+    const QString name = QStringLiteral("%1-%2.png").arg(done_, 3, 10, QLatin1Char('0')).arg(QLatin1String(what));
+    const QString file = QDir(launch_.shotsDir).filePath(name);
     if (window().grab().save(file, "PNG")) return true;
     stop(kHeadlessBadInput, "cannot write the snapshot " + QDir::toNativeSeparators(file));
     return false;
   }
 
+  // The time limit ran out. Not once the game has ended otherwise: what
+  // happened first counts.
   void timeUp() {
-    if (status_ >= 0) return;
+    if (status_ >= 0 || host_.endAsked()) return;
     QString message = QStringLiteral("the game was still running after the time limit of %1 s (--timeout)")
                           .arg(launch_.timeoutSeconds);
     const GameState& s = program_.runtime().state;

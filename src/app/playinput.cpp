@@ -22,7 +22,8 @@ PlayLine bad(const QString& error) { return {std::nullopt, error}; }
 
 PlayLine wait(const QStringList& words) {
   const auto ms = words.size() == 2 ? count(words[1], kMaxWaitMs) : std::nullopt;
-  if (!ms) return bad(QStringLiteral("expected 'wait MS', MS a whole number of milliseconds from 0 to %1").arg(kMaxWaitMs));
+  if (!ms)
+    return bad(QStringLiteral("expected 'wait MS', MS a whole number of milliseconds from 0 to %1").arg(kMaxWaitMs));
   PlayInput in;
   in.kind = Kind::Wait;
   in.waitMs = *ms;
@@ -54,7 +55,8 @@ PlayLine key(const QStringList& words) {
 
 // Everything after "type" and the one blank that follows it.
 PlayLine type(const QString& line) {
-  const QString rest = line.trimmed() == QLatin1String("type") ? QString() : line.mid(line.indexOf(QLatin1String("type")) + 5);
+  const QString rest =
+      line.trimmed() == QLatin1String("type") ? QString() : line.mid(line.indexOf(QLatin1String("type")) + 5);
   if (rest.isEmpty()) return bad(QStringLiteral("expected 'type TEXT', TEXT not empty"));
   PlayInput in;
   in.kind = Kind::Type;
@@ -88,7 +90,8 @@ PlayLine parsePlayLine(const QString& line) {
 
 PlayScript parsePlayScript(const QString& text) {
   PlayScript script;
-  const QStringList lines = text.split('\n');
+  // Some editors begin a UTF-8 file with a byte order mark.
+  const QStringList lines = (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).split('\n');
   for (int i = 0; i < lines.size(); ++i) {
     QString line = lines[i];
     if (line.endsWith('\r')) line.chop(1);

@@ -115,6 +115,11 @@ TEST(PlayInputFile, NumbersItsLinesAndStopsAtTheFirstBadOne) {
   EXPECT_EQ(bad.errorLine, 3);
   EXPECT_NE(bad.error.toStdString().find("click SURFACE X Y"), std::string::npos) << bad.error.toStdString();
 
+  const PlayScript marked = parsePlayScript(QString(QChar(0xFEFF)) + "wait 7\n");
+  EXPECT_TRUE(marked.error.isEmpty()) << marked.error.toStdString();
+  ASSERT_EQ(marked.inputs.size(), 1u);
+  EXPECT_EQ(describe(marked.inputs[0]), "wait 7");
+
   EXPECT_TRUE(parsePlayScript(QString()).inputs.empty());
   EXPECT_TRUE(parsePlayScript(QString()).error.isEmpty());
 }
