@@ -3,24 +3,47 @@
 
 #include <cstdio>
 
+#include "app/headless.h"
 #include "app/program.h"
 #include "media/audio.h"
 #include "presentation/htmlview.h"
 #include "runtime/host.h"
 #include "runtime/startup.h"
 
+namespace {
+
+int usageError(const QString& error) {
+  std::fprintf(stderr, "corvant: %s\n%s\n", error.toLocal8Bit().constData(),
+               corvant::launchUsage().toLocal8Bit().constData());
+  return 2;
+}
+
+QStringList argumentsOf(int argc, char** argv) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  return args;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Looked at before Qt starts: the help and a usage error need no display,
+  // and a headless game picks its platform before Qt picks one.
+  const corvant::LaunchOptions early = corvant::parseLaunch(argumentsOf(argc, argv), QString());
+  if (early.help) {
+    std::printf("%s", corvant::launchHelp().toLocal8Bit().constData());
+    return 0;
+  }
+  if (!early.error.isEmpty()) return usageError(early.error);
+  if (early.headless) corvant::prepareHeadlessEnvironment();
+
   corvant::prepareBrowserEnvironment();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // Again without the arguments Qt took for itself (-platform, -style...).
   const corvant::LaunchOptions launch = corvant::parseLaunch(app.arguments(), QApplication::applicationFilePath());
-  if (!launch.error.isEmpty()) {
-    std::fprintf(stderr,
-                 "corvant: %s\nusage: corvant [--trace FILE] [--start] [--verbose] [path/to/game.ini] [argument]\n",
-                 launch.error.toLocal8Bit().constData());
-    return 2;
-  }
+  if (!launch.error.isEmpty()) return usageError(launch.error);
   // A player needs the program's own lines, not the libraries' reports.
   if (!launch.verbose) {
     corvant::quietBrowser();
@@ -28,6 +51,7 @@ int main(int argc, char** argv) {
   }
   if (launch.changeDirectory) QDir::setCurrent(launch.gameFolder);
   QApplication::setApplicationName(launch.gameName);
+  if (launch.headless) return corvant::playHeadless(launch);
 
   corvant::QtHost host;
   // A modal box on a screen nobody sees would hang the program.

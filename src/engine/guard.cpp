@@ -28,7 +28,7 @@ bool runGuarded(Runtime& rt, const std::function<void()>& work) {
   // instead of only moving the line index of a run that no longer exists.
   rt.state.runInProgress = false;
   rt.trace->write(rt.interp.trace + " <--- " + message);
-  rt.host.showError(message + "\n\n" + where(rt));
+  rt.host.runFailed(message + "\n\n" + where(rt));
   return false;
 }
 

@@ -28,6 +28,9 @@ class Host {
   virtual bool runsStopped() const = 0;
   // The standard error box. `message` is Windows-1252 text.
   virtual void showError(const std::string& message) = 0;
+  // A run abandoned by a failure: `message` says what and where. Shown in
+  // the error box, after which the game goes on; a headless game ends.
+  virtual void runFailed(const std::string& message) { showError(message); }
   // Opens a document or address with the desktop's default handler.
   virtual void openExternal(const std::string& target) = 0;
   // The operating system's product name, e.g. "Debian GNU/Linux 12 (bookworm)".

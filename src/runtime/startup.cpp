@@ -62,23 +62,54 @@ void keepAuthorsConfiguration(GameState& s, const QString& path, std::vector<std
 LaunchOptions parseLaunch(const QStringList& args, const QString& executablePath) {
   LaunchOptions o;
   QStringList positional;
-  for (int i = 1; i < args.size(); ++i) {
+  QString timeout;
+  bool headlessOnly = false;  // an option that means nothing without --headless
+  for (int i = 1; i < args.size() && o.error.isEmpty(); ++i) {
     const QString& a = args[i];
-    if (a == QLatin1String("--trace")) {
-      if (i + 1 >= args.size()) {
-        o.error = QStringLiteral("--trace needs a file name");
-        return o;
-      }
-      o.traceFile = args[++i];
+    // An option with a value, as "--name VALUE" or "--name=VALUE".
+    auto valued = [&](const char* name, const char* what, QString& out) {
+      const QString option = QLatin1String(name);
+      if (a == option) out = i + 1 < args.size() ? args[++i] : QString();
+      else if (a.startsWith(option + '=')) out = a.mid(option.size() + 1);
+      else return false;
+      if (out.isEmpty()) o.error = option + " needs " + what;
+      return true;
+    };
+    if (valued("--trace", "a file name", o.traceFile)) continue;
+    if (valued("--input", "a file name", o.inputFile) || valued("--shots", "a folder name", o.shotsDir) ||
+        valued("--timeout", "a number of seconds", timeout)) {
+      headlessOnly = true;
     } else if (a == QLatin1String("--start")) {
       o.startAtOnce = true;
     } else if (a == QLatin1String("--verbose")) {
       o.verbose = true;
-    } else if (a.startsWith(QLatin1String("--trace="))) {
-      o.traceFile = a.mid(8);
+    } else if (a == QLatin1String("--headless")) {
+      o.headless = true;
+    } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+      o.help = true;
     } else {
       positional << a;
     }
+  }
+  if (!o.error.isEmpty()) return o;
+  if (headlessOnly && !o.headless) {
+    o.error = QStringLiteral("--input, --shots and --timeout go with --headless");
+    return o;
+  }
+  if (!timeout.isEmpty()) {
+    bool ok = false;
+    o.timeoutSeconds = timeout.toInt(&ok);
+    if (!ok || o.timeoutSeconds < 0 || o.timeoutSeconds > LaunchOptions::kMaxHeadlessTimeout) {
+      o.error = QStringLiteral("--timeout needs a whole number of seconds from 0 (no limit) to %1, not '%2'")
+                    .arg(LaunchOptions::kMaxHeadlessTimeout)
+                    .arg(timeout);
+      return o;
+    }
+  }
+  // Named from where the program was started: a game given by its .ini
+  // makes its own folder the working directory.
+  for (QString* path : {&o.inputFile, &o.shotsDir}) {
+    if (!path->isEmpty()) *path = QFileInfo(*path).absoluteFilePath();
   }
   if (o.traceFile.isEmpty()) o.traceFile = qEnvironmentVariable("CORVANT_TRACE");
 
@@ -95,6 +126,57 @@ LaunchOptions parseLaunch(const QStringList& args, const QString& executablePath
   }
   if (!positional.isEmpty()) o.commandArg = positional.first();
   return o;
+}
+
+QString launchUsage() {
+  return QStringLiteral(
+      "usage: corvant [--trace FILE] [--start] [--verbose] [path/to/game.ini] [argument]\n"
+      "       corvant --headless [--input FILE] [--shots DIR] [--timeout SECONDS] [--trace FILE] [--verbose]\n"
+      "                [path/to/game.ini]\n"
+      "       corvant --help");
+}
+
+QString launchHelp() {
+  return launchUsage() + QStringLiteral(R"(
+
+Plays the game whose configuration file is path/to/game.ini; without it, the
+game named after this program, in the program's own folder.
+
+  --trace FILE       write every script line the game runs, with its notes, to
+                     FILE (also CORVANT_TRACE=FILE)
+  --start            start the game at once, as if the opening picture had been
+                     clicked
+  --verbose          let the libraries (ALSA, the HTML browser) print their own
+                     messages too
+  --headless         play without showing a window, without a display and
+                     without sound: the game starts at once and takes its
+                     inputs from --input; errors go to stderr
+  --input FILE       the inputs of a headless game, one a line:
+                       wait MS            let the game run for MS milliseconds
+                       click SURFACE X Y  a left click at X,Y on a component of
+                                          the main window (Tela, TelCmd, Imp...)
+                       key NAME           a key (Enter, Escape, Left, F1, A,
+                                          Ctrl+S...)
+                       type TEXT          TEXT typed where the keyboard is
+                     blank lines and lines starting with # are skipped
+  --shots DIR        save a PNG of the main window into DIR at the start and
+                     after each input (000-start.png, 001-click.png...)
+  --timeout SECONDS  end a headless game that is still running after SECONDS
+                     (default %1; 0: no limit)
+  -h, --help         print this help
+  xz                 (after the game) the two-monitor placement of the
+                     full-screen backdrop
+
+Exit status of a headless game:
+  0  the game ended itself
+  1  a script failed (the message names the script and line), or the game
+     could not start
+  2  a usage error, or a line of the input file that is malformed or cannot
+     be carried out (the message names the file and line)
+  3  the inputs ran out and the game was still running
+  4  the time limit ran out
+)")
+                             .arg(LaunchOptions::kDefaultHeadlessTimeout);
 }
 
 std::string machineIdentifier(const QString& folder) {

@@ -11,6 +11,9 @@
 namespace corvant {
 
 struct LaunchOptions {
+  static constexpr int kDefaultHeadlessTimeout = 300;
+  static constexpr int kMaxHeadlessTimeout = 7 * 24 * 3600;
+
   QString gameFolder;  // ends in "/"
   QString gameName;
   QString commandArg;
@@ -18,13 +21,24 @@ struct LaunchOptions {
   bool changeDirectory = false;  // started as `corvant path/name.ini`
   bool startAtOnce = false;      // --start: as if the opening picture were clicked
   bool verbose = false;          // --verbose: the libraries' own messages on stderr too
-  QString error;                 // a usage problem, shown instead of starting
+  bool help = false;             // --help: the options, then nothing else
+  // --headless: no window on screen, no display, no sound; the inputs come
+  // from a file instead of a player.
+  bool headless = false;
+  QString inputFile;  // --input FILE
+  QString shotsDir;   // --shots DIR
+  int timeoutSeconds = kDefaultHeadlessTimeout;  // --timeout SECONDS; 0: none
+  QString error;      // a usage problem, shown instead of starting
 };
 
-// `corvant [--trace FILE] [--start] [--verbose] [path/name.ini] [argument]`.
-// Without an ".ini" the game is the executable's own folder and name (a
-// trailing ".exe" dropped).
+// `corvant [options] [path/name.ini] [argument]`, the options as launchHelp()
+// lists them. Without an ".ini" the game is the executable's own folder and
+// name (a trailing ".exe" dropped).
 LaunchOptions parseLaunch(const QStringList& args, const QString& executablePath);
+
+// The one-line usage shown with a usage error, and the full help of --help.
+QString launchUsage();
+QString launchHelp();
 
 // The volume serial stand-in: the file-system id of the game folder, masked,
 // followed by "-571".

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -378,4 +380,243 @@ TEST(EndToEnd, LibrariesKeepQuietOnTheTerminalUnlessVerbose) {
   for (const char* noise : {"ALSA lib", "qt.webenginecontext", "Init Parameters", "Sandboxing disabled"})
     EXPECT_EQ(quiet.stderrText.find(noise), std::string::npos) << noise << " in:\n" << quiet.stderrText;
   if (noCard) EXPECT_EQ(count(quiet.stderrText, "No sound device"), 1u) << quiet.stderrText;
+}
+
+namespace {
+
+struct Headless {
+  int exitCode;
+  std::string out, err;
+};
+
+// Runs the program as on a machine without a display: no DISPLAY, no
+// WAYLAND_DISPLAY and no QT_QPA_PLATFORM, whatever the tests run under.
+Headless runWithoutDisplay(const QStringList& args, const Environment& extra = {}) {
+  QProcess p;
+  p.setProgram(CORVANT_EXE);
+  p.setArguments(args);
+  p.setWorkingDirectory(QDir::tempPath());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  for (const auto& [name, value] : extra) env.insert(name, value);
+  p.setProcessEnvironment(env);
+  p.start();
+  if (!p.waitForStarted() || !p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    ADD_FAILURE() << "the program did not end";
+  }
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
+          p.readAllStandardError().toStdString()};
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A small game whose start script puts two text links on the screen.
+void writeLinkGame(Game& g, const std::vector<std::string>& start) {
+  g.writeStandardFiles();
+  g.writeLines("start.scp", start);
+}
+
+}  // namespace
+
+// The bundled demo, played by its input file from the name prompt to the
+// ending, where Leave ends the program; with a snapshot after each input.
+TEST(Headless, DemoPlaysToItsEndingWithoutADisplay) {
+  Game g("demo");
+  for (const QString& name : QDir(CORVANT_DEMO_DIR).entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(QString(CORVANT_DEMO_DIR) + "/" + name, g.dir() + name));
+  const QString play = QString(CORVANT_DEMO_DIR) + "/demo.play";
+  const QString shots = g.dir() + "shots/more";  // made, parents and all
+  const Headless r = runWithoutDisplay(
+      {"--headless", "--input", play, "--shots", shots, "--trace", g.dir() + "trace.txt", g.dir() + "demo.ini"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(contains(r.err, "corvant:")) << r.err;
+
+  // The box opened (the ending's own lines ran), then Leave ended the game.
+  const std::string trace = g.read("trace.txt");
+  const size_t ending = trace.find("   9: script ending");
+  ASSERT_NE(ending, std::string::npos) << trace;
+  const size_t leave = trace.find("Executando script: leave.scp", ending);
+  ASSERT_NE(leave, std::string::npos) << trace;
+  EXPECT_NE(trace.find("encerrar", leave), std::string::npos) << trace;
+  EXPECT_EQ(splitCrLf(g.read("demo.ini")).at(10), "lake");  // saved at the end
+  const auto objects = splitCrLf(g.read("demo.obx"));
+  ASSERT_GE(objects.size(), 20u);
+  EXPECT_EQ(objects[16], "key");
+  EXPECT_EQ(objects[19], "jog");  // carried
+
+  // One snapshot at the start and one after each input but the last,
+  // which ended the game; each shows a screen, not an empty window.
+  std::vector<std::string> kinds;
+  QFile file(play);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QByteArray word = line.trimmed().split(' ').first();
+    if (!word.isEmpty() && !word.startsWith('#')) kinds.push_back(word.toStdString());
+  }
+  ASSERT_GE(kinds.size(), 5u);
+  kinds.pop_back();
+  kinds.insert(kinds.begin(), "start");
+  QStringList expected;
+  for (size_t i = 0; i < kinds.size(); ++i)
+    expected << QString::asprintf("%03d-%s.png", static_cast<int>(i), kinds[i].c_str());
+  EXPECT_EQ(QDir(shots).entryList(QDir::Files, QDir::Name), expected);
+  QImage first, last;
+  for (const QString& name : expected) {
+    SCOPED_TRACE(name.toStdString());
+    const QImage shot(shots + "/" + name);
+    ASSERT_EQ(shot.size(), QSize(640, 460));
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 7)
+      for (int x = 0; x < shot.width(); x += 7) colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << "a blank snapshot";
+    if (first.isNull()) first = shot;
+    last = shot;
+  }
+  EXPECT_NE(first, last);
+}
+
+// A script failure ends a headless game at once: the message says what and
+// where, no later input goes in, and the game is saved as it stood.
+TEST(Headless, ScriptFailureEndsTheGameAndSaysWhere) {
+  Game g;
+  writeLinkGame(g, {"lnkscr= Fail,boom,10,10", "lnkscr= Later,later,10,60"});
+  g.writeLines("boom.scp", {"reg= 1,before", "/ the next line fails", "'an unclosed text block"});
+  g.writeLines("later.scp", {"reg= 2,later"});
+  g.writeLines("game.play", {"click Tela 14 16", "click Tela 14 66", "wait 10"});
+  const Headless r = runWithoutDisplay({"--headless", "--input", g.dir() + "game.play", g.dir() + "game.ini"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(contains(r.err, "text block is not closed")) << r.err;
+  EXPECT_TRUE(contains(r.err, "boom.scp, line")) << r.err;
+  EXPECT_TRUE(contains(r.err, "'an unclosed text block")) << r.err;
+  const auto rgs = splitCrLf(g.read("game.rgs"));
+  ASSERT_EQ(rgs.size(), 251u);
+  EXPECT_EQ(rgs[1], "before");
+  EXPECT_EQ(rgs[2], "") << "an input went in after the failure";
+}
+
+// A malformed line is found before the game starts: nothing in the game's
+// folder changes.
+TEST(Headless, MalformedInputFileStopsBeforeTheGameStarts) {
+  Game g;
+  writeLinkGame(g, {"reg= 1,ran", "encerrar 0"});
+  g.writeLines("game.play", {"# fine so far", "wait 10", "wait soon", "key Enter"});
+  const std::string ini = g.read("game.ini");
+  const Headless r = runWithoutDisplay({"--headless", "--input", g.dir() + "game.play", g.dir() + "game.ini"});
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_TRUE(contains(r.err, "game.play, line 3: expected 'wait MS'")) << r.err;
+  EXPECT_EQ(g.read("game.ini"), ini);
+  EXPECT_FALSE(g.exists("game.nrg"));
+  EXPECT_EQ(splitCrLf(g.read("game.rgs")).at(1), "");
+}
+
+// A line that reads well but cannot be carried out in the game as it
+// stands stops the game there, naming the line.
+TEST(Headless, InputThatCannotBeCarriedOutStopsTheGame) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"click Nothing 1 1", "the main window has no component named Nothing"},
+      {"click MapJog 1 1", "MapJog is not on screen"},
+      {"click Tela 5000 10", "5000,10 lies outside Tela"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Game g;
+    writeLinkGame(g, {"reg= 1,ran"});
+    g.writeLines("game.play", {"wait 0", c.line, "type NEVER"});
+    const Headless r = runWithoutDisplay({"--headless", "--input", g.dir() + "game.play", g.dir() + "game.ini"});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_TRUE(contains(r.err, "game.play, line 2: " + std::string(c.says))) << r.err;
+    EXPECT_EQ(splitCrLf(g.read("game.rgs")).at(1), "ran");  // the game had started
+  }
+}
+
+// Inputs that run out, or a time limit that does, leave a game still
+// running: each has its own status, and the game is saved at the end.
+TEST(Headless, GameThatDoesNotEndGetsItsOwnStatus) {
+  const struct {
+    const char* what;
+    std::vector<std::string> start;
+    std::vector<std::string> inputs;  // empty: no --input
+    QStringList options;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"inputs run out", {"reg= 1,ran"}, {"wait 10", "key Enter"}, {}, 3,
+       "the game did not end: no inputs left after"},
+      {"no inputs at all", {"reg= 1,ran"}, {}, {}, 3, "no inputs left after the start"},
+      {"a loop that waits", {":loop", "inc 1", "pausa 1", "goto loop"}, {}, {"--timeout", "1"}, 4,
+       "time limit of 1 s (--timeout); start.scp was still running"},
+      {"a loop that never lets events in", {":loop", "inc 1", "goto loop"}, {}, {"--timeout", "1"}, 4,
+       "start.scp was still running"},
+      {"a long wait", {"reg= 1,ran"}, {"wait 3600000"}, {"--timeout", "1"}, 4,
+       "the last input was"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g;
+    writeLinkGame(g, c.start);
+    QStringList args{"--headless"};
+    args << c.options;
+    if (!c.inputs.empty()) {
+      g.writeLines("game.play", c.inputs);
+      args << "--input" << g.dir() + "game.play";
+    }
+    args << g.dir() + "game.ini";
+    const Headless r = runWithoutDisplay(args);
+    EXPECT_EQ(r.exitCode, c.status) << r.err;
+    EXPECT_TRUE(contains(r.err, c.says)) << r.err;
+    EXPECT_TRUE(g.exists("game.nrg"));  // written only by shutdown
+    EXPECT_NE(splitCrLf(g.read("game.rgs")).at(1), "");
+  }
+}
+
+// `wait` lets the game's own timers run; a game that ends itself during a
+// wait ends the run at once with status 0.
+TEST(Headless, WaitLetsTheTimersRunAndTheGameEndItself) {
+  Game g;
+  writeLinkGame(g, {"runtime 1,tick,20", "fim"});
+  g.writeLines("tick.scp", {"inc 1", "if> 1,2,encerrar,0"});
+  g.writeLines("game.play", {"wait 3600000"});
+  const Headless r = runWithoutDisplay({"--headless", "--input", g.dir() + "game.play", g.dir() + "game.ini"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(splitCrLf(g.read("game.rgs")).at(1), "3");
+}
+
+// Headless means silent whatever the sound settings say (SDL's disk driver
+// would write what plays into a file), and it takes the display platform
+// the user names.
+TEST(Headless, SilentAndOnThePlatformTheUserNames) {
+  Game g;
+  writeLinkGame(g, {"playsnd click.wav", "pausa 20", "encerrar 0"});
+  ASSERT_TRUE(QFile::copy(QString(CORVANT_DEMO_DIR) + "/click.wav", g.dir() + "click.wav"));
+  const QString sound = g.dir() + "sound.raw";
+  const Environment disk{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", sound}};
+  const Headless r = runWithoutDisplay({"--headless", g.dir() + "game.ini"}, disk);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(QFile::exists(sound)) << r.err;
+
+  const Headless bogus =
+      runWithoutDisplay({"--headless", g.dir() + "game.ini"}, {{"QT_QPA_PLATFORM", "no-such-platform"}});
+  EXPECT_NE(bogus.exitCode, 0);
+  EXPECT_TRUE(contains(bogus.err, "no-such-platform")) << bogus.err;
+}
+
+// --help needs no display and names every option; a usage error shows the
+// same usage lines.
+TEST(Headless, HelpAndUsage) {
+  const Headless help = runWithoutDisplay({"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.err;
+  for (const char* option : {"--trace FILE", "--start", "--verbose", "--headless", "--input FILE", "--shots DIR",
+                             "--timeout SECONDS", "--help", "xz", "Exit status"})
+    EXPECT_TRUE(contains(help.out, option)) << option << " in:\n" << help.out;
+
+  const Headless wrong = runWithoutDisplay({"--shots", "dir", "game.ini"});
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_TRUE(contains(wrong.err, "--input, --shots and --timeout go with --headless")) << wrong.err;
+  const std::string usage = help.out.substr(0, help.out.find("\n\n"));
+  EXPECT_TRUE(contains(wrong.err, usage)) << wrong.err;
 }

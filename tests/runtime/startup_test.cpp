@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +40,64 @@ TEST(StartupLaunch, GameFromTheIniPathOrFromTheExecutable) {
   }
   EXPECT_EQ(parseLaunch({"x"}, "/usr/bin/corvant").gameName, "corvant");
   EXPECT_FALSE(parseLaunch({"x", "--trace"}, exe).error.isEmpty());
+}
+
+TEST(StartupLaunch, HeadlessOptionsAndTheirMistakes) {
+  const QString exe = "/opt/games/aventura/aventura.exe";
+  const QString here = QDir::currentPath() + "/";
+  struct Case {
+    QStringList args;
+    QString input, shots;
+    int timeout;
+    const char* error;  // part of the usage error; null: none
+  } cases[] = {
+      {{"x", "--headless", "/g/demo.ini"}, "", "", LaunchOptions::kDefaultHeadlessTimeout, nullptr},
+      {{"x", "--headless", "--input", "/p/demo.play", "--shots", "/tmp/s", "--timeout", "30"},
+       "/p/demo.play", "/tmp/s", 30, nullptr},
+      {{"x", "--input=/p/a.play", "--shots=/tmp/s", "--timeout=0", "--headless"}, "/p/a.play", "/tmp/s", 0, nullptr},
+      // Named from where the program starts, before it moves to the game.
+      {{"x", "--headless", "--input", "a.play", "--shots", "s"}, here + "a.play", here + "s", 300, nullptr},
+      {{"x", "--headless", "--timeout", "604800"}, "", "", 604800, nullptr},
+      {{"x", "--input", "a.play"}, "", "", 300, "--input, --shots and --timeout go with --headless"},
+      {{"x", "--timeout=5", "g.ini"}, "", "", 300, "go with --headless"},
+      {{"x", "--headless", "--input"}, "", "", 300, "--input needs a file name"},
+      {{"x", "--headless", "--input="}, "", "", 300, "--input needs a file name"},
+      {{"x", "--headless", "--shots"}, "", "", 300, "--shots needs a folder name"},
+      {{"x", "--headless", "--timeout"}, "", "", 300, "--timeout needs a number of seconds"},
+      {{"x", "--headless", "--timeout", "-1"}, "", "", 300, "not '-1'"},
+      {{"x", "--headless", "--timeout", "1.5"}, "", "", 300, "not '1.5'"},
+      {{"x", "--headless", "--timeout", "604801"}, "", "", 300, "not '604801'"},
+      {{"x", "--headless", "--timeout", "soon"}, "", "", 300, "not 'soon'"},
+      {{"x", "--trace", "t.txt", "--trace"}, "", "", 300, "--trace needs a file name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const LaunchOptions o = parseLaunch(c.args, exe);
+    if (c.error) {
+      EXPECT_NE(o.error.toStdString().find(c.error), std::string::npos) << o.error.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.inputFile, c.input);
+    EXPECT_EQ(o.shotsDir, c.shots);
+    EXPECT_EQ(o.timeoutSeconds, c.timeout);
+  }
+  EXPECT_FALSE(parseLaunch({"x", "g.ini"}, exe).headless);
+  EXPECT_TRUE(parseLaunch({"x", "--help"}, exe).help);
+  EXPECT_TRUE(parseLaunch({"x", "g.ini", "-h"}, exe).help);
+  EXPECT_FALSE(parseLaunch({"x", "g.ini"}, exe).help);
+}
+
+// The help names every option, and the usage line shown with an error
+// is the help's first line.
+TEST(StartupLaunch, HelpListsEveryOption) {
+  const std::string help = launchHelp().toStdString();
+  for (const char* option : {"--trace FILE", "--start", "--verbose", "--headless", "--input FILE", "--shots DIR",
+                             "--timeout SECONDS", "--help", "xz", "wait MS", "click SURFACE X Y", "key NAME",
+                             "type TEXT"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  EXPECT_EQ(help.rfind(launchUsage().toStdString(), 0), 0u);
 }
 
 TEST(StartupConfiguration, ReadsAnyLineEndPadsTo110AndTakesTheStateVariables) {
