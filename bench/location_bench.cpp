@@ -14,7 +14,7 @@
 #include "app/program.h"
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "runtime/files.h"
 #include "runtime/startup.h"
 

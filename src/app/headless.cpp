@@ -12,7 +12,7 @@
 #include "app/inputevents.h"
 #include "app/playinput.h"
 #include "app/program.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 

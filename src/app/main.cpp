@@ -6,7 +6,7 @@
 #include "app/headless.h"
 #include "app/program.h"
 #include "media/audio.h"
-#include "presentation/htmlview.h"
+#include "windows/htmlview.h"
 #include "runtime/host.h"
 #include "runtime/startup.h"
 

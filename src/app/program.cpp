@@ -12,7 +12,7 @@
 #include "media/music.h"
 #include "minigame/minigamewindow.h"
 #include "network/chatwindow.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "presentation/stagehooks.h"
 #include "windows/backdrop.h"
 #include "windows/forms.h"

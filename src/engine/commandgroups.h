@@ -39,6 +39,9 @@ void registerTextBoxCommands(CommandTable&);
 void registerDecorationCommands(CommandTable&);
 // msg=, msg+, fonte=, corfnd=, texto, defmsg=...: text output and the text settings.
 void registerTextCommands(CommandTable&);
+// Text blocks: the lines from one starting with an apostrophe to the next
+// apostrophe, written to the screen as one text.
+void registerTextBlock(CommandTable&);
 // playsnd, dxsound: single waves and the six sound slots.
 void registerSoundCommands(CommandTable&);
 // pegobj, getnomobj=, ifobj=, lstobj, showobj=, dispobj=...: the objects.

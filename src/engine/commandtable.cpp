@@ -38,6 +38,7 @@ void registerAllCommands(CommandTable& table) {
   registerTextBoxCommands(table);
   registerDecorationCommands(table);
   registerTextCommands(table);
+  registerTextBlock(table);
   registerSoundCommands(table);
   registerObjectCommands(table);
   registerLocationCommands(table);

@@ -9,6 +9,8 @@ namespace corvant {
 
 struct Runtime;
 using Handler = void (*)(Runtime&);
+// What a line starting a text block runs; it gets the line as written.
+using TextBlockHandler = void (*)(Runtime&, const std::string& firstLine);
 
 // A lookup remembered next to a parsed line; valid while the table that
 // filled it is unchanged.
@@ -42,7 +44,13 @@ class CommandTable {
   }
   size_t size() const { return map_.size(); }
 
+  // Text blocks are not command words: their text goes to the screen, which
+  // the presentation knows and the driver does not.
+  void setTextBlockHandler(TextBlockHandler handler) { textBlock_ = handler; }
+  TextBlockHandler textBlockHandler() const { return textBlock_; }
+
  private:
+  TextBlockHandler textBlock_ = nullptr;
   std::unordered_map<std::string, Handler> map_;
   unsigned generation_ = 1;
 };

@@ -7,7 +7,6 @@
 #include "engine/params.h"
 #include "engine/scripterror.h"
 #include "engine/scriptfiles.h"
-#include "engine/textblock.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
 #include "runtime/savedgame.h"
@@ -255,7 +254,7 @@ void interpretLine(Runtime& rt) {
         in.trace += c.text;
         break;
       case LineKind::TextBlock:
-        runTextBlock(rt, std::string(c.text));
+        if (TextBlockHandler show = rt.commands.textBlockHandler()) show(rt, std::string(c.text));
         break;
       case LineKind::Command:
         in.word = c.word;

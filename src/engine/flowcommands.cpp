@@ -12,7 +12,7 @@
 #include "runtime/runtime.h"
 #include "text/numbers.h"
 #include "text/strings.h"
-#include "world/keys.h"
+#include "engine/keys.h"
 
 namespace corvant {
 namespace {

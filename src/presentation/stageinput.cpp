@@ -8,7 +8,7 @@
 #include "runtime/files.h"
 #include "runtime/runtime.h"
 #include "text/strings.h"
-#include "world/keys.h"
+#include "engine/keys.h"
 #include "world/mappage.h"
 
 namespace corvant {

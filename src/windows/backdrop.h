@@ -4,8 +4,8 @@
 // corner that moves it (and the main window) to a second monitor and back.
 #include <QWidget>
 
-#include "presentation/picturewidget.h"
-#include "presentation/stageviews.h"
+#include "windows/picturewidget.h"
+#include "windows/stageviews.h"
 
 namespace corvant {
 

@@ -13,8 +13,9 @@
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
+#include "windows/commandlineinput.h"
 #include "world/commandline.h"
-#include "world/keys.h"
+#include "engine/keys.h"
 
 namespace corvant {
 namespace {

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "stage/canvas.h"
-#include "presentation/picturewidget.h"
-#include "presentation/stageviews.h"
+#include "windows/picturewidget.h"
+#include "windows/stageviews.h"
 #include "stage/stage.h"
 
 namespace corvant {

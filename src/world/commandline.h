@@ -1,22 +1,17 @@
 #pragma once
 // The command line `Input`, the input box `InputReg` and the text-mode page's
 // keyboard and mouse.
-#include <QObject>
-#include <QSet>
+#include <QString>
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QKeyEvent;
-class QLineEdit;
-class QMouseEvent;
 
 namespace corvant {
 
 struct Runtime;
-class TForm1;
 
 // Upper case as the vocabulary is written: "a".."z" and the accented letters
 // of Portuguese and Spanish; every other byte (e.g. "\xE8") stays.
@@ -60,10 +55,6 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
 // emptied (`emptyBox`), the input register takes the script's name, and that
 // script runs, or the input follow-up script when the vocabulary has none.
 void runMonitorCommand(Runtime& rt, const std::string& typed, const std::function<void()>& emptyBox);
-// The monitor's command box types capitals while the input commands'
-// upper-case flag is on.
-void watchMonitorCommandBox(Runtime& rt, QLineEdit* box);
-
 // The input box's lines for a register's text: "\xA7" after a character ends a
 // line and goes; each line is trimmed.
 std::vector<std::string> splitBoxLines(const std::string& text);
@@ -82,40 +73,5 @@ void commandLineKeyReleased(Runtime& rt, int qtKey);
 // The open input box answered: its text (one line, or several joined) goes
 // to the input register, the box closes and the follow-up script runs.
 void confirmInputBox(Runtime& rt, bool multiLine);
-
-// Watches the command line, the input box and the text-mode page of the main
-// window; owned by it.
-class CommandLineInput : public QObject {
-  Q_OBJECT
- public:
-  CommandLineInput(Runtime& rt, TForm1& window);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  bool commandLineKey(QKeyEvent* e);
-  void commandLineReleased(int key);
-  void enter();
-  bool inputBoxKey(QKeyEvent* e);
-  void confirmInputBox(bool joinLines);
-  bool pageEvent(QObject* watched, QEvent* event);
-  void pagePress(QMouseEvent* e, bool doubleClick);
-  bool lineTakesKeys() const;
-  void focusCommandLine();
-  // The closed input box hands the keyboard to the command line, or to no
-  // control at all.
-  void releaseInputBoxFocus();
-  // Sends a copy of `e` with its text in upper case; true when it did.
-  bool retypeUpperCase(QObject* target, QKeyEvent* e);
-
-  Runtime& rt_;
-  TForm1& window_;
-  // Keys whose press the command line received: a release acts only for
-  // these, so the Enter that confirms the input box (and moves the focus
-  // here) cannot also act on the command line.
-  QSet<int> pressedOnLine_;
-  bool retyping_ = false;
-};
 
 }  // namespace corvant

@@ -13,7 +13,7 @@
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "world/commandline.h"
-#include "world/keys.h"
+#include "engine/keys.h"
 
 namespace corvant {
 namespace {

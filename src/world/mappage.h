@@ -1,20 +1,14 @@
 #pragma once
 // The map page: the map picture in its scroll box and the player marker.
-#include <QEvent>
 #include <QImage>
-#include <QObject>
-#include <QPoint>
 #include <QString>
 
 #include <optional>
 #include <string>
 
-class QMouseEvent;
-
 namespace corvant {
 
 struct Runtime;
-class TForm1;
 struct Stage;
 
 // Makes what Sbc1 scrolls as large as the map, and never smaller than the
@@ -46,27 +40,5 @@ void saveMapFile(Runtime& rt);
 void loadMarker(Runtime& rt, const std::string& name, bool magentaClear);
 // The figure the marker shows until a script gives it another: 29 x 46.
 QImage defaultMarker();
-
-// Mouse handling on the map picture and the marker.
-class MapInput : public QObject {
-  Q_OBJECT
- public:
-  MapInput(Runtime& rt, TForm1& window);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void mapEvent(QEvent::Type type, QMouseEvent* e);
-  void markerEvent(QEvent::Type type, QMouseEvent* e);
-
-  Runtime& rt_;
-  TForm1& window_;
-  // One drag at a time, of the map or of the marker, from this point.
-  bool dragging_ = false;
-  QPoint pressPoint_;
-  // A press on the marker that its release turns into a click.
-  bool markerPressed_ = false;
-};
 
 }  // namespace corvant

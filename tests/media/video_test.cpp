@@ -13,9 +13,9 @@
 
 #include "media/video.h"
 #include "media/videoclip.h"
-#include "media/videostage.h"
+#include "windows/videostage.h"
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 
 namespace corvant::test {
 namespace {

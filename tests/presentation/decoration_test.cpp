@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "presentation/overlay.h"
 #include "windows/monitorwindow.h"
 

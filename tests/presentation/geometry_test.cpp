@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 
 using namespace corvant;
 using corvant::test::LayoutGame;

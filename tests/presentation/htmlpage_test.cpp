@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/htmlpage.h"
-#include "presentation/htmlview.h"
+#include "windows/htmlview.h"
 #include "support/gamefolder.h"
 
 using namespace corvant;

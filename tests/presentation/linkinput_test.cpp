@@ -7,7 +7,7 @@
 #include "engine/commandtable.h"
 #include "engine/guard.h"
 #include "presentation/stageinput.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "runtime/startup.h"
 #include "support/gamefolder.h"
 #include "support/program.h"

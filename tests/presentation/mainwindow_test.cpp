@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "presentation/shapedgame.h"
 #include "support/gamefolder.h"
 #include "support/program.h"

@@ -5,7 +5,7 @@
 
 #include "presentation/layout.h"
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "windows/backdrop.h"
 #include "windows/monitorwindow.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "presentation/textbox.h"
 #include "presentation/layoutgame.h"
 #include "support/program.h"

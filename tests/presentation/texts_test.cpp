@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "presentation/textmode.h"
 
 using namespace corvant;

@@ -12,7 +12,7 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "presentation/htmlview.h"
+#include "windows/htmlview.h"
 #include "presentation/shapedgame.h"
 #include "support/program.h"
 #include "support/xserver.h"

@@ -14,7 +14,7 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "support/program.h"
 #include "text/cp1252.h"
 #include "text/strings.h"

@@ -7,7 +7,7 @@
 #include "app/program.h"
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "runtime/startup.h"
 #include "support/gamefolder.h"
 #include "support/program.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/program.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "support/gamefolder.h"
 
 namespace corvant::test {

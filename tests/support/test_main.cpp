@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "presentation/htmlview.h"
+#include "windows/htmlview.h"
 
 // Widgets need an application object; tests run on the offscreen platform.
 int main(int argc, char** argv) {

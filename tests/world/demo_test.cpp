@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/program.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "support/testhost.h"
 #include "text/cp1252.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "windows/monitorwindow.h"
 #include "text/cp1252.h"
 #include "world/commandline.h"

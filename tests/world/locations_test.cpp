@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "runtime/files.h"
 #include "support/gamefolder.h"
 #include "text/strings.h"

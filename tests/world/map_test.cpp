@@ -6,7 +6,7 @@
 
 #include "imaging/picture.h"
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "world/mappage.h"
 
 using namespace corvant;

@@ -7,7 +7,7 @@
 #include "engine/trace.h"
 #include "presentation/layout.h"
 #include "presentation/layoutgame.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "support/gamefolder.h"
 #include "text/strings.h"
 #include "windows/monitorwindow.h"

@@ -1,10 +1,10 @@
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 
 #include "presentation/clicksound.h"
 #include "presentation/htmlpage.h"
-#include "presentation/htmlview.h"
+#include "windows/htmlview.h"
 #include "presentation/layout.h"
-#include "presentation/linkinput.h"
+#include "windows/linkinput.h"
 #include "presentation/stagehooks.h"
 #include "presentation/stageinput.h"
 #include "presentation/overlay.h"
@@ -37,9 +37,11 @@
 #include "windows/monitorwindow.h"
 #include "media/music.h"
 #include "media/video.h"
-#include "media/videostage.h"
+#include "windows/videostage.h"
+#include "windows/commandlineinput.h"
 #include "world/commandline.h"
-#include "world/keys.h"
+#include "engine/keys.h"
+#include "windows/mapinput.h"
 #include "world/mappage.h"
 
 namespace corvant {

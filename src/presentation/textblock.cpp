@@ -1,5 +1,7 @@
-#include "engine/textblock.h"
+#include "presentation/textblock.h"
 
+#include "engine/commandgroups.h"
+#include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/scripterror.h"
 #include "presentation/htmlpage.h"
@@ -29,5 +31,7 @@ void runTextBlock(Runtime& rt, const std::string& firstLine) {
   ++s.lineIndex;
   rt.interp.chainNext = true;
 }
+
+void registerTextBlock(CommandTable& table) { table.setTextBlockHandler(runTextBlock); }
 
 }  // namespace corvant

@@ -1,8 +1,8 @@
-#include "presentation/linkinput.h"
+#include "windows/linkinput.h"
 
 #include <QMouseEvent>
 
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "presentation/stageinput.h"
 #include "runtime/runtime.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/htmlview.h"
+#include "windows/htmlview.h"
 
 #include <QCoreApplication>
 #include <QDir>

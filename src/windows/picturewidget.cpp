@@ -1,8 +1,8 @@
-#include "presentation/picturewidget.h"
+#include "windows/picturewidget.h"
 
 #include <QPainter>
 
-#include "presentation/stageviews.h"
+#include "windows/stageviews.h"
 
 namespace corvant {
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/stageviews.h"
+#include "windows/stageviews.h"
 
 #include <QBitmap>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "world/keys.h"
+#include "engine/keys.h"
 
 #include <Qt>
 

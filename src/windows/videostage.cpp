@@ -1,4 +1,4 @@
-#include "media/videostage.h"
+#include "windows/videostage.h"
 
 #include <QAudioOutput>
 #include <QGuiApplication>
@@ -18,7 +18,7 @@
 #include "engine/guard.h"
 #include "media/audio.h"
 #include "presentation/stageinput.h"
-#include "presentation/mainwindow.h"
+#include "windows/mainwindow.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
 

@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "presentation/picturewidget.h"
-#include "presentation/stageviews.h"
+#include "windows/picturewidget.h"
+#include "windows/stageviews.h"
 #include "stage/stage.h"
 #include "runtime/host.h"
 

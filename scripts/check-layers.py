@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes from a layer above its own.
+
+The layers, lowest first; a folder may include its own layer and those
+below it:
+
+  0  text, imaging      characters, numbers, picture files
+  1  runtime            the game's state: configuration, saved games, files
+  2  stage              what the game shows, as plain data
+  3  engine             line syntax, the driver, the command table
+  4  presentation, world, media
+                        the stage's behaviour and the subsystems' commands
+  5  windows, minigame, network
+                        the Qt windows: views of the stage
+  6  app                the program
+
+Usage: check-layers.py [SOURCE_ROOT]   (default: src beside this script)
+"""
+import pathlib
+import re
+import sys
+
+LAYERS = {
+    "text": 0, "imaging": 0,
+    "runtime": 1,
+    "stage": 2,
+    "engine": 3,
+    "presentation": 4, "world": 4, "media": 4,
+    "windows": 5, "minigame": 5, "network": 5,
+    "app": 6,
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]+"')
+
+
+def main() -> int:
+    root = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src"
+    problems = []
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        folder = path.relative_to(root).parts[0]
+        if folder not in LAYERS:
+            problems.append(f"{path}: the folder '{folder}' has no layer; add it to {pathlib.Path(__file__).name}")
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = match.group(1)
+            if target in LAYERS and LAYERS[target] > LAYERS[folder]:
+                problems.append(f"{path}:{number}: {folder} (layer {LAYERS[folder]}) includes {target} "
+                                f"(layer {LAYERS[target]}): {line.strip()}")
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} include(s) reach above their layer", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
