@@ -371,11 +371,15 @@ TEST(EndToEnd, LibrariesKeepQuietOnTheTerminalUnlessVerbose) {
   EXPECT_EQ(verbose.exitCode, 0) << verbose.stderrText;
   EXPECT_NE(verbose.stderrText.find("qt.webenginecontext"), std::string::npos) << verbose.stderrText;
   const bool noCard = count(verbose.stderrText, "No sound device") == 1;
-  if (noCard) EXPECT_NE(verbose.stderrText.find("ALSA lib"), std::string::npos) << verbose.stderrText;
+  if (noCard) {
+    EXPECT_NE(verbose.stderrText.find("ALSA lib"), std::string::npos) << verbose.stderrText;
+  }
 
   const Result quiet = runProgram(CORVANT_EXE, {"--start", g.dir() + "game.ini"}, QDir::tempPath(), 60000, env);
   EXPECT_EQ(quiet.exitCode, 0) << quiet.stderrText;
   for (const char* noise : {"ALSA lib", "qt.webenginecontext", "Init Parameters", "Sandboxing disabled"})
     EXPECT_EQ(quiet.stderrText.find(noise), std::string::npos) << noise << " in:\n" << quiet.stderrText;
-  if (noCard) EXPECT_EQ(count(quiet.stderrText, "No sound device"), 1u) << quiet.stderrText;
+  if (noCard) {
+    EXPECT_EQ(count(quiet.stderrText, "No sound device"), 1u) << quiet.stderrText;
+  }
 }
