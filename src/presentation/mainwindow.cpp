@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -229,7 +228,6 @@ void TForm1::runCreationSteps(const LaunchOptions& launch) {
   }
   TelAber->setEnabled(true);
   Abok0->setCurrentIndex(PageAbertura);
-  std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
 }
 
 void TForm1::applyGameLoadLayout() {

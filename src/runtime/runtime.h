@@ -3,6 +3,7 @@
 // windows together. Command handlers receive it.
 #include <chrono>
 #include <memory>
+#include <random>
 
 #include "engine/commandtable.h"
 #include "engine/gameclock.h"
@@ -40,6 +41,10 @@ struct Runtime {
   // Sound output, owned by the program; null where nothing may sound.
   media::AudioDevice* audio = nullptr;
   std::unique_ptr<TraceSink> trace;
+  // Where every draw of chance a script makes (`reg?`) comes from: one
+  // generator for the game, seeded from the system when the runtime starts.
+  // Seeding it again (random.seed(n)) replays the same draws.
+  std::mt19937 random{std::random_device{}()};
 
   void pumpEvents() {
     host.pumpEvents();
