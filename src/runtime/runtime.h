@@ -54,8 +54,11 @@ struct Runtime {
   // screen): keeps the window answering without repainting it for every
   // step, which would cost more than the steps themselves.
   void pumpEventsNowAndThen() {
-    if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) pumpEvents();
+    if (pumpDue()) pumpEvents();
   }
+  // True once events have waited long enough that pumpEventsNowAndThen lets
+  // them in.
+  bool pumpDue() const { return std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval; }
   // Back to the do-nothing hooks, when the windows go away.
   void detachHooks() { hooks = &noHooks_; }
 
