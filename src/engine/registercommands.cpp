@@ -52,8 +52,7 @@ int32_t operand(Runtime& rt, Op op) {
   return parseIntOr(valueParam(rt, 2), multiplicative ? 1 : 0);
 }
 
-int32_t randomUpTo(int32_t bound) {
-  static std::mt19937 generator{std::random_device{}()};
+int32_t randomUpTo(std::mt19937& generator, int32_t bound) {
   // A negative bound draws from bound..0, so the register can go down too.
   std::uniform_int_distribution<int32_t> d(std::min(bound, 0), std::max(bound, 0));
   return d(generator);
@@ -71,7 +70,7 @@ void arithmetic(Runtime& rt, Op op) {
     case Op::Add: result = a + b; break;
     case Op::Sub: result = a - b; break;
     case Op::Mul: result = a * b; break;
-    case Op::Random: result = a + randomUpTo(b); break;
+    case Op::Random: result = a + randomUpTo(rt.random, b); break;
     case Op::Div:
       if (b == 0) throw ScriptError("Division by zero (register " + std::to_string(*r) + ")");
       result = a / b;  // truncates toward zero; INT_MIN / -1 wraps like the rest

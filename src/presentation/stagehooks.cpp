@@ -1,10 +1,8 @@
 #include "presentation/stagehooks.h"
 
-#include <QDateTime>
 #include <QSaveFile>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/driver.h"
 #include "engine/guard.h"
@@ -144,7 +142,6 @@ bool openGame(Runtime& rt, const LaunchOptions& launch) {
     }
   }
   st.Abok0.setCurrentIndex(Stage::PageAbertura);
-  std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
   return true;
 }
 

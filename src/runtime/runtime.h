@@ -3,6 +3,7 @@
 // windows together. Command handlers receive it.
 #include <chrono>
 #include <memory>
+#include <random>
 
 #include "engine/commandtable.h"
 #include "engine/gameclock.h"
@@ -46,6 +47,10 @@ struct Runtime {
   // The player behind the video panel, where a window provides one.
   media::VideoPlayer* video = nullptr;
   std::unique_ptr<TraceSink> trace;
+  // Where every draw of chance a script makes (`reg?`) comes from: one
+  // generator for the game, seeded from the system when the runtime starts.
+  // Seeding it again (random.seed(n)) replays the same draws.
+  std::mt19937 random{std::random_device{}()};
 
   void pumpEvents() {
     host.pumpEvents();
@@ -55,8 +60,11 @@ struct Runtime {
   // screen): keeps the window answering without repainting it for every
   // step, which would cost more than the steps themselves.
   void pumpEventsNowAndThen() {
-    if (std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval) pumpEvents();
+    if (pumpDue()) pumpEvents();
   }
+  // True once events have waited long enough that pumpEventsNowAndThen lets
+  // them in.
+  bool pumpDue() const { return std::chrono::steady_clock::now() - lastPump_ >= kPumpInterval; }
   // Back to the do-nothing hooks, when the windows go away.
   void detachHooks() { hooks = &noHooks_; }
 

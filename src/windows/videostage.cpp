@@ -230,7 +230,7 @@ void VideoStage::hover(QPoint videoPos) {
   if (videoWindow_) videoWindow_->setCursor(shape);
 }
 
-void VideoStage::press(QMouseEvent* e, bool doubleClick) {
+void VideoStage::press(QMouseEvent* e, bool /*doubleClick*/) {
   const QPoint videoPos = e->position().toPoint();
   // A press where no move was seen still finds its link.
   hover(videoPos);

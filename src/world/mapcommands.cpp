@@ -111,7 +111,6 @@ void addToMap(Runtime& rt) {
   // shown never differs from the file.
   if (!saveAs.empty() && !mapFilePath(rt, saveAs))
     return void(trace += "," + saveAs + files::kOutsideGameFolder);
-  Stage& st = rt.stage;
   mapPicture(rt);
   drawPictureFile(rt, piece, x, y, 0, 0, Surface::MapJog);
   saveMap(rt, saveAs);

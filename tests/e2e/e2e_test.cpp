@@ -99,14 +99,6 @@ void start(QProcess& p, const QString& program, const QStringList& args, const Q
   ASSERT_TRUE(p.waitForStarted());
 }
 
-// Lets a started game reach its waiting line, then ends it with SIGTERM.
-void terminateAfterAWhile(QProcess& p) {
-  QThread::msleep(1500);
-  ASSERT_EQ(p.state(), QProcess::Running) << "the game ended before it was told to";
-  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(10000)) << "SIGTERM did not end the program";
-}
-
 // Waits, up to `ms`, until `done` holds; polls without holding up the
 // program under test.
 bool waitUntil(const std::function<bool()>& done, int ms) {
@@ -116,6 +108,24 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
     QThread::msleep(10);
   }
   return true;
+}
+
+// Once `reached` shows that a started game got where the test needs it, ends
+// the game with SIGTERM. What the program writes to stderr is collected in
+// `err` all along, so a full pipe cannot hold it up and `reached` may look
+// at it.
+void terminateOnceReached(QProcess& p, QByteArray& err, const std::function<bool()>& reached) {
+  bool ended = false;
+  const bool got = waitUntil([&] {
+    ended = p.waitForFinished(0) || p.state() != QProcess::Running;
+    err += p.readAllStandardError();
+    return ended || reached();
+  }, 30000);
+  ASSERT_FALSE(ended) << "the game ended before it was told to: " << err.toStdString();
+  ASSERT_TRUE(got) << "the game never got where the test needs it: " << err.toStdString();
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000)) << "SIGTERM did not end the program";
+  err += p.readAllStandardError();
 }
 
 Result runProgram(const QString& program, const QStringList& args, const QString& cwd, int timeoutMs = 60000,
@@ -181,8 +191,11 @@ TEST(EndToEnd, TerminationSignalEndsAWaitingGameAndSaves) {
   g.writeLines("start.scp", {"loadregs extra,0,0,0", "encerrar 200"});  // waits 100 s
   g.writeLines("extra.rgs", {"zero"});
   QProcess p;
-  start(p, CORVANT_EXE, {"--start", g.dir() + "game.ini"}, QDir::tempPath());
-  terminateAfterAWhile(p);
+  start(p, CORVANT_EXE, {"--trace", g.dir() + "trace.txt", "--start", g.dir() + "game.ini"}, QDir::tempPath());
+  // A line is traced once it has run: after loadregs the game is in its wait.
+  QByteArray err;
+  terminateOnceReached(p, err, [&] { return g.read("trace.txt").find(": loadregs ") != std::string::npos; });
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_TRUE(g.exists("game.nrg"));  // written only by shutdown
   EXPECT_EQ(splitCrLf(g.read("game.rgs")).at(0), "zero");
@@ -226,9 +239,14 @@ TEST(EndToEnd, ScriptFailureShowsWhereAndTheGameGoesOn) {
   g.writeLines("start.scp", {"'an unclosed text block"});
   QProcess p;
   start(p, CORVANT_EXE, {"--start", g.dir() + "game.ini"}, QDir::tempPath());
-  terminateAfterAWhile(p);  // still alive after the failure
-  const std::string err = p.readAllStandardError().toStdString();
-  EXPECT_NE(err.find("start.scp, line"), std::string::npos) << err;
+  QByteArray err;
+  terminateOnceReached(p, err, [&] { return err.contains("start.scp, line"); });
+  // Still alive after the failure: the signal ends it as it ends any game,
+  // through shutdown, which saves.
+  EXPECT_NE(err.indexOf("start.scp, line"), -1) << err.toStdString();
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(g.exists("game.nrg"));  // written only by shutdown
 }
 
 TEST(EndToEnd, BundledDemoPlaysWithoutErrors) {
@@ -236,11 +254,14 @@ TEST(EndToEnd, BundledDemoPlaysWithoutErrors) {
   for (const QString& name : QDir(CORVANT_DEMO_DIR).entryList(QDir::Files))
     ASSERT_TRUE(QFile::copy(QString(CORVANT_DEMO_DIR) + "/" + name, g.dir() + name));
   QProcess p;
-  start(p, CORVANT_EXE, {"--start", g.dir() + "demo.ini"}, QDir::tempPath());
-  terminateAfterAWhile(p);
+  start(p, CORVANT_EXE, {"--trace", g.dir() + "trace.txt", "--start", g.dir() + "demo.ini"}, QDir::tempPath());
+  // The start script goes on into the first place's lines; the end of that
+  // run is traced, and the game then waits for the player.
+  QByteArray err;
+  terminateOnceReached(p, err, [&] { return g.read("trace.txt").find("<-Encerrou a execu") != std::string::npos; });
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
-  const std::string err = p.readAllStandardError().toStdString();
-  EXPECT_EQ(err.find("corvant:"), std::string::npos) << err;
+  EXPECT_EQ(err.indexOf("corvant:"), -1) << err.toStdString();
   const auto rgs = splitCrLf(g.read("demo.rgs"));
   ASSERT_GE(rgs.size(), 6u);
   EXPECT_EQ(rgs[1], "1");                               // one visit
@@ -373,13 +394,17 @@ TEST(EndToEnd, LibrariesKeepQuietOnTheTerminalUnlessVerbose) {
   EXPECT_EQ(verbose.exitCode, 0) << verbose.stderrText;
   EXPECT_NE(verbose.stderrText.find("qt.webenginecontext"), std::string::npos) << verbose.stderrText;
   const bool noCard = count(verbose.stderrText, "No sound device") == 1;
-  if (noCard) EXPECT_NE(verbose.stderrText.find("ALSA lib"), std::string::npos) << verbose.stderrText;
+  if (noCard) {
+    EXPECT_NE(verbose.stderrText.find("ALSA lib"), std::string::npos) << verbose.stderrText;
+  }
 
   const Result quiet = runProgram(CORVANT_EXE, {"--start", g.dir() + "game.ini"}, QDir::tempPath(), 60000, env);
   EXPECT_EQ(quiet.exitCode, 0) << quiet.stderrText;
   for (const char* noise : {"ALSA lib", "qt.webenginecontext", "Init Parameters", "Sandboxing disabled"})
     EXPECT_EQ(quiet.stderrText.find(noise), std::string::npos) << noise << " in:\n" << quiet.stderrText;
-  if (noCard) EXPECT_EQ(count(quiet.stderrText, "No sound device"), 1u) << quiet.stderrText;
+  if (noCard) {
+    EXPECT_EQ(count(quiet.stderrText, "No sound device"), 1u) << quiet.stderrText;
+  }
 }
 
 namespace {

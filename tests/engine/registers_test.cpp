@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "support/gamefolder.h"
 #include "text/numbers.h"
 #include "text/strings.h"
@@ -80,6 +84,35 @@ TEST_F(Regs, RandomStaysInsideItsBound) {
     EXPECT_GE(v, 10);
     EXPECT_LE(v, 13);
   }
+}
+
+// Every draw comes from the runtime's own generator: a seed replays the same
+// draws whatever another game draws meanwhile, and another seed gives others.
+TEST(RandomRegisters, TheRuntimesSeedDecidesEveryDraw) {
+  std::vector<std::string> dice;
+  for (int r = 1; r <= 12; ++r) {
+    dice.push_back("reg= " + std::to_string(r) + ",0");
+    dice.push_back("reg? " + std::to_string(r) + (r % 2 ? ",1000000" : ",-1000000"));
+  }
+  auto draws = [&](LoadedGame& g) {
+    g.script("dice", dice);
+    EXPECT_TRUE(g.freshRun("dice"));
+    std::vector<std::string> out;
+    for (int r = 1; r <= 12; ++r) out.push_back(g.reg(r));
+    return out;
+  };
+  LoadedGame first, second, other;
+  first.rt.random.seed(7);
+  second.rt.random.seed(7);
+  const std::vector<std::string> seven = draws(first);
+  draws(other);  // a game with a generator of its own, drawing in between
+  EXPECT_EQ(draws(second), seven);
+  first.rt.random.seed(7);
+  EXPECT_EQ(draws(first), seven) << "seeding again replays the draws";
+  first.rt.random.seed(8);
+  EXPECT_NE(draws(first), seven);
+  // Not one value repeated: the draws did happen.
+  EXPECT_EQ(std::set<std::string>(seven.begin(), seven.end()).size(), seven.size());
 }
 
 TEST_F(Regs, RangeCheckTracesAndNegativeNumbersFail) {

@@ -19,6 +19,7 @@
 
 #include "media/audio.h"
 #include "media/audiodriver.h"
+#include "media/mixedaudio.h"
 #include "media/music.h"
 #include "presentation/layoutgame.h"
 #include "support/program.h"
@@ -43,10 +44,11 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
   return true;
 }
 
-// Runs the GUI thread's events for a while, whatever happens.
-void pumpFor(int ms) {
-  pumpUntil([] { return false; }, ms);
-}
+// Runs the GUI thread's events while the mixer puts out `seconds` more of
+// sound: long enough for an end or a new start that must not come to show.
+// Counted in sound mixed, not on the clock, so a lagging audio thread cannot
+// make it too short. The sound device must be open.
+bool pumpWhileMixing(double seconds) { return test::MixedAudio(MIX_CHANNEL_POST).waitFor(seconds); }
 
 // One quarter note of middle C on a piano: a standard MIDI file, format 0.
 QByteArray tinyMidi() {
@@ -102,7 +104,8 @@ TEST_F(MusicDeviceTest, EndOfMusicIsHandledOnlyWhenTheGuiThreadRunsItsEvents) {
   timer.start();
   while (Mix_PlayingMusic() != 0 && timer.elapsed() < 10000) QThread::msleep(10);
   ASSERT_EQ(Mix_PlayingMusic(), 0);
-  QThread::msleep(50);
+  // The mixer goes on (with silence) for a while, and still no events run.
+  ASSERT_TRUE(test::MixedAudio(MIX_CHANNEL_POST).waitFor(0.05, test::MixedAudio::Events::Hold));
   EXPECT_TRUE(audio->isMusicPlaying());
   EXPECT_EQ(audio->musicEndsHandled(), 0);
   ASSERT_TRUE(pumpUntil([&] { return !audio->isMusicPlaying(); }));
@@ -121,7 +124,7 @@ TEST_F(MusicDeviceTest, LoopedMusicStartsAgainAtItsEnd) {
   // Turning the flag off lets the piece end for good at its next end.
   audio->setMusicLooping(false);
   ASSERT_TRUE(pumpUntil([&] { return !audio->isMusicPlaying(); }));
-  pumpFor(400);
+  ASSERT_TRUE(pumpWhileMixing(0.4));
   EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
@@ -131,7 +134,7 @@ TEST_F(MusicDeviceTest, StoppingOrReplacingIsNotAnEndEvenWhenLooping) {
   audio->setMusicLooping(true);
   audio->playMusic();
   audio->stopMusic();
-  pumpFor(300);
+  ASSERT_TRUE(pumpWhileMixing(0.3));
   EXPECT_FALSE(audio->isMusicPlaying());
   EXPECT_EQ(Mix_PlayingMusic(), 0);
   EXPECT_EQ(audio->musicEndsHandled(), 0);
@@ -141,7 +144,7 @@ TEST_F(MusicDeviceTest, StoppingOrReplacingIsNotAnEndEvenWhenLooping) {
   audio->playMusic();
   ASSERT_TRUE(audio->openMusic(longWave(), {}));
   audio->playMusic();
-  pumpFor(300);
+  ASSERT_TRUE(pumpWhileMixing(0.3));
   EXPECT_EQ(audio->musicEndsHandled(), 0);
   EXPECT_TRUE(audio->isMusicPlaying());
 }
@@ -326,7 +329,7 @@ TEST_F(MusicGame, MusicEndsOrStartsAgainByTheLoopFlag) {
   ASSERT_TRUE(run({"looping= off"}));
   ASSERT_TRUE(pumpUntil([&] { return !media::isMusicPlaying(p->rt()); }));
   const int ends = audio().musicEndsHandled();
-  pumpFor(400);
+  ASSERT_TRUE(pumpWhileMixing(0.4));
   EXPECT_EQ(audio().musicEndsHandled(), ends);
   EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
@@ -339,7 +342,7 @@ TEST_F(MusicGame, OffAndStopEndTheMusic) {
     ASSERT_TRUE(media::isMusicPlaying(p->rt()));
     ASSERT_TRUE(run({std::string("playmusic ") + word}));
     EXPECT_FALSE(media::isMusicPlaying(p->rt()));
-    pumpFor(200);
+    ASSERT_TRUE(pumpWhileMixing(0.2));
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_TRUE(traced(word));
   }

@@ -11,12 +11,12 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "media/audio.h"
 #include "media/audiodriver.h"
 #include "media/builtinwaves.h"
+#include "media/mixedaudio.h"
 #include "support/gamefolder.h"
 #include "support/wavefile.h"
 
@@ -276,7 +276,10 @@ TEST_F(SoundDeviceTest, LoopingSlotPlaysOnUntilSwitchedOffOrStopped) {
   EXPECT_FALSE(playing(audio, 1));
   dx({"1", "off"});
   dx({"1", "on", "tick", "on"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // several lengths of tick
+  // Several lengths of tick go through slot 1's channel; a slot that did not
+  // loop would have stopped after the first, and its count with it.
+  const test::MixedAudio slotOne(kFirstSlotChannel);
+  ASSERT_TRUE(slotOne.waitFor(6 * 0.05)) << "the slot stopped after " << slotOne.seconds() << " s of sound";
   EXPECT_TRUE(playing(audio, 1));
   EXPECT_TRUE(playing(audio, 4));
 

@@ -1,5 +1,6 @@
 // The video panel: starting a video, its control words, its end script, a
 // run that interrupts it, a file that cannot play, and the mouse on it.
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMediaPlayer>
 #include <QPlainTextEdit>
@@ -59,8 +60,17 @@ struct VideoPanel : LayoutGame {
   int runs(const std::string& script) const {
     return static_cast<int>(std::count(sink->lines.begin(), sink->lines.end(), "Executando script: " + script + ".scp"));
   }
-  // Lets queued events (player signals, a deferred end script) arrive.
-  void settle(int ms = 300) { QTest::qWait(ms); }
+  // Lets what is already on its way arrive (the player's signals, the calls
+  // queued behind them and what those queue in turn), so that a check after
+  // it sees any late second end. The condition is the queue itself: a call
+  // queued last has been handled, three times over.
+  void settle() {
+    for (int round = 0; round < 3; ++round) {
+      bool handled = false;
+      QMetaObject::invokeMethod(QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 15000)) << "queued events were never handled";
+    }
+  }
 };
 
 TEST_F(VideoPanel, PlaysInThePanelAtTheGivenBoundsOrTheScreenSize) {
@@ -139,7 +149,7 @@ TEST_F(VideoPanel, ControlWordsWhileThePanelShows) {
     } else {
       EXPECT_TRUE(player()->source().isEmpty());
     }
-    settle(100);
+    settle();
     EXPECT_EQ(runs("fim"), 1) << "the end script runs once for every video";
   }
 }

@@ -97,16 +97,25 @@ TEST_F(PictureGame, MagentaAndTransparentPngPixelsKeepWhatLiesBelow) {
 // pictures of its own into the same loading buffer. The command that asked
 // for a picture must still draw that picture.
 TEST_F(PictureGame, AnEventDuringThePictureLoadDoesNotSwapThePicture) {
+  // The command under way when the event came; static, as handlers capture
+  // nothing.
+  static std::string eventDuring;
+  eventDuring.clear();
   p->rt().commands.add("armevent", [](Runtime& rt) {
     static_cast<corvant::test::TestHost&>(rt.host).onPump = [&rt] {
+      eventDuring = rt.interp.word;
       QImage blue(20, 10, QImage::Format_RGB32);
       blue.fill(Qt::blue);
       rt.form1->BufShp->surface().setPicture(blue);
     };
-    // Long enough that the loader handles events on its next picture.
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The loader lets events in only when they have waited a while: wait
+    // until they have, so that it does on its next picture.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!rt.pumpDue() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(rt.pumpDue());
   });
   ASSERT_TRUE(run({"armevent", "tela= red.bmp"}));
+  ASSERT_EQ(eventDuring, "tela=") << "the event must come while the picture loads";
   EXPECT_EQ(buffer(5, 5), qRgb(255, 0, 0));
 }
 
