@@ -10,7 +10,7 @@
 #include "engine/linesyntax.h"
 #include "engine/params.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"

@@ -11,7 +11,7 @@
 #include "engine/params.h"
 #include "engine/scripterror.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"

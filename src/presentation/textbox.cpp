@@ -9,7 +9,7 @@
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"

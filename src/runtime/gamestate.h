@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/linelist.h"
-#include "presentation/linktable.h"
-#include "media/soundslots.h"
+#include "runtime/linktable.h"
+#include "runtime/soundslots.h"
 #include "runtime/config.h"
 #include "runtime/screenmodel.h"
 #include "runtime/textsettings.h"
-#include "world/inputstate.h"
-#include "world/mapstate.h"
+#include "runtime/inputstate.h"
+#include "runtime/mapstate.h"
 
 namespace corvant {
 

@@ -7,7 +7,7 @@
 #include "engine/guard.h"
 #include "presentation/clicksound.h"
 #include "presentation/stageinput.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"

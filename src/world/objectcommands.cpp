@@ -15,7 +15,7 @@
 #include "engine/scripterror.h"
 #include "imaging/picturecache.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "presentation/textmode.h"

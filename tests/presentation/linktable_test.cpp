@@ -4,7 +4,7 @@
 
 #include "engine/commandtable.h"
 #include "engine/scripterror.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "support/gamefolder.h"
 
 namespace corvant {
