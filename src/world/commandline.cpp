@@ -149,7 +149,7 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
   // The text-mode page starts each answer empty, unless text scrolls up
   // through it.
   auto clearPage = [&] {
-    if (s.modelo == ScreenModel::Text && s.textEffect != "scrollup") rt.stage.MsgMd0.clear();
+    if (s.modelo == ScreenModel::Text && s.screen.textEffect != "scrollup") rt.stage.MsgMd0.clear();
   };
   if (typed.empty()) {
     // Enter alone repeats the description of the place.
@@ -380,7 +380,7 @@ bool CommandLineInput::pageEvent(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::KeyRelease:
-      s.pressButton.clear();
+      s.screen.pressButton.clear();
       focusCommandLine();
       return false;
     case QEvent::MouseButtonPress:
@@ -390,7 +390,7 @@ bool CommandLineInput::pageEvent(QObject* watched, QEvent* event) {
       return false;
     case QEvent::MouseButtonRelease:
       if (watched != window_.MsgMd0->viewport()) return false;
-      s.pressButton.clear();
+      s.screen.pressButton.clear();
       s.links.mouseState = 0;
       focusCommandLine();  // the click
       return false;
