@@ -72,14 +72,14 @@ struct Game {
 
 void BM_InterpretLines(benchmark::State& state) {
   Game g;
-  g.rt.state.lines = ordinaryScript();
+  g.rt.state.driver.lines = ordinaryScript();
   for (auto _ : state) {
-    for (size_t i = 0; i < g.rt.state.lines.size(); ++i) {
-      g.rt.state.lineIndex = static_cast<int>(i);
+    for (size_t i = 0; i < g.rt.state.driver.lines.size(); ++i) {
+      g.rt.state.driver.lineIndex = static_cast<int>(i);
       interpretLine(g.rt);
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g.rt.state.lines.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g.rt.state.driver.lines.size()));
 }
 BENCHMARK(BM_InterpretLines);
 

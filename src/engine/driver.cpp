@@ -41,12 +41,12 @@ void storePressPosition(Runtime& rt, const std::string& regText, int value) {
 void startFreshRun(Runtime& rt, std::string& name) {
   GameState& s = rt.state;
   rt.hooks->resetInputsForFreshRun();
-  s.runInProgress = true;
-  s.recallCountdown = 0;
+  s.driver.runInProgress = true;
+  s.driver.recallCountdown = 0;
   rt.hooks->resetPresentationForFreshRun();
   s.script = name;
-  s.returnScript.clear();
-  s.returnLine = -1;
+  s.driver.returnScript.clear();
+  s.driver.returnLine = -1;
   rt.hooks->reloadTextSettings();
   if (s.modelo != ScreenModel::Monitor && s.autoRelayout) rt.hooks->autoRelayout();
 
@@ -55,26 +55,26 @@ void startFreshRun(Runtime& rt, std::string& name) {
   name = translateAlias(rt, name);
   s.script = name;
 
-  if (readScript(s, name, ScriptSource::FreshRun, s.lines)) {
+  if (readScript(s, name, ScriptSource::FreshRun, s.driver.lines)) {
     rt.trace->write("Executando script: " + name + ".scp");
     rt.trace->write("Labels neste script...");
-    rt.trace->write(listLabels(s.lines));
+    rt.trace->write(listLabels(s.driver.lines));
     rt.trace->write("");
   } else {
     rt.trace->write("N\xE3o encontrei o script: " + name + ".scp");
     rt.trace->write("");
   }
-  s.lineIndex = 0;
-  storePressPosition(rt, s.link.ptx, s.lastPressX);
-  storePressPosition(rt, s.link.pty, s.lastPressY);
+  s.driver.lineIndex = 0;
+  storePressPosition(rt, s.link.ptx, s.screen.lastPressX);
+  storePressPosition(rt, s.link.pty, s.screen.lastPressY);
 }
 
 void lineLoop(Runtime& rt, bool writeTrace) {
   GameState& s = rt.state;
-  while (s.lineIndex >= 0 && static_cast<size_t>(s.lineIndex) < s.lines.size() && !rt.host.runsStopped()) {
+  while (s.driver.lineIndex >= 0 && static_cast<size_t>(s.driver.lineIndex) < s.driver.lines.size() && !rt.host.runsStopped()) {
     interpretLine(rt);
     if (writeTrace) rt.trace->write(rt.interp.trace);
-    ++s.lineIndex;
+    ++s.driver.lineIndex;
   }
 }
 
@@ -88,11 +88,11 @@ void endOfRun(Runtime& rt) {
 }
 
 void recall(Runtime& rt) {
-  while (rt.state.recallCountdown > 0 && !rt.host.quitting()) {
+  while (rt.state.driver.recallCountdown > 0 && !rt.host.quitting()) {
     rt.host.sleepMs(500);
     rt.pumpEvents();
-    if (rt.state.recallCountdown <= 0) break;  // a nested fresh run cancelled it
-    if (--rt.state.recallCountdown == 0) freshRun(rt, rt.state.recallScript);
+    if (rt.state.driver.recallCountdown <= 0) break;  // a nested fresh run cancelled it
+    if (--rt.state.driver.recallCountdown == 0) freshRun(rt, rt.state.driver.recallScript);
   }
 }
 
@@ -136,18 +136,18 @@ void run(Runtime& rt, std::string name, int start) {
                       " deep without ending; " + name + " was not run. Does a script start itself?");
   const RunScope scope(rt.interp);
   rt.hooks->beforeRun(start == -1);
-  if (s.triggerCountdown > 0 && --s.triggerCountdown == 0) {
-    name = s.triggerScript;
+  if (s.driver.triggerCountdown > 0 && --s.driver.triggerCountdown == 0) {
+    name = s.driver.triggerScript;
     start = -1;
   }
   logVisit(rt, name);
   if (start == -1) startFreshRun(rt, name);
-  else s.lineIndex = start;
+  else s.driver.lineIndex = start;
 
   s.textBuffer.clear();
   rt.hooks->prepareRunSurfaces();
   lineLoop(rt, true);
-  s.runInProgress = false;
+  s.driver.runInProgress = false;
   endOfRun(rt);
   recall(rt);
 }
@@ -159,8 +159,8 @@ void quickRun(Runtime& rt, const std::string& name) {
   if (scrambled && !files::exists(files::join(s.paths.adventureFolder, name + ".scx"))) return;
   auto lines = loadScriptLines(s, name);
   if (!lines) return;
-  s.lines = std::move(*lines);
-  s.lineIndex = 0;
+  s.driver.lines = std::move(*lines);
+  s.driver.lineIndex = 0;
   lineLoop(rt, false);
 }
 
@@ -170,25 +170,25 @@ void runFromLabel(Runtime& rt, const std::string& rawTarget) {
   std::string target = rawTarget;
   if (text::contains(target, "&")) target = readLinkAddress(target, s.link);
   if (target.empty() || target[0] != ':') return;
-  auto label = s.lines.findLabel(std::string_view(target).substr(1));
+  auto label = s.driver.lines.findLabel(std::string_view(target).substr(1));
   if (!label) return;
   const int next = *label + 1;
-  s.lineIndex = next;
+  s.driver.lineIndex = next;
   // While a run waits, only the index moves: the waiting loop advances it
   // once more when its line finishes.
-  if (!s.runInProgress) run(rt, target, next);
+  if (!s.driver.runInProgress) run(rt, target, next);
 }
 
 void runTimerTick(Runtime& rt) {
   GameState& s = rt.state;
   const std::string savedScript = s.script;
-  const int savedLine = s.lineIndex;
-  s.script = s.timerScript;
-  readScript(s, s.timerScript, ScriptSource::PlainOnly, s.lines);
-  run(rt, s.timerScript, 0);
+  const int savedLine = s.driver.lineIndex;
+  s.script = s.driver.timerScript;
+  readScript(s, s.driver.timerScript, ScriptSource::PlainOnly, s.driver.lines);
+  run(rt, s.driver.timerScript, 0);
   s.script = savedScript;
-  s.lineIndex = savedLine;
-  readScript(s, savedScript, ScriptSource::PlainOnly, s.lines);
+  s.driver.lineIndex = savedLine;
+  readScript(s, savedScript, ScriptSource::PlainOnly, s.driver.lines);
 }
 
 void continueAs(Runtime& rt, const std::string& word) {
@@ -221,7 +221,7 @@ void jumpWhen(Runtime& rt, bool taken, const std::string& label) {
 
 void logVisit(Runtime& rt, const std::string& name) {
   const Paths& paths = rt.state.paths;
-  const std::string& log = rt.state.visitLogName;
+  const std::string& log = rt.state.driver.visitLogName;
   if (log.empty()) return;
   const auto path = files::writablePath(paths.gameFolder, paths.adventureFolder, log + ".txt");
   if (!path) return rt.trace->write("Log de visitas: " + log + ".txt" + files::kOutsideGameFolder);
@@ -233,22 +233,22 @@ void interpretLine(Runtime& rt) {
   Interpreter& in = rt.interp;
   GameState& s = rt.state;
   while (true) {
-    if (s.lineIndex < 0 || static_cast<size_t>(s.lineIndex) >= s.lines.size())
-      throw ScriptError("The script ends where another line was expected (line " + std::to_string(s.lineIndex) + ")");
-    const size_t index = static_cast<size_t>(s.lineIndex);
-    in.sourceLine = s.lines[index];
+    if (s.driver.lineIndex < 0 || static_cast<size_t>(s.driver.lineIndex) >= s.driver.lines.size())
+      throw ScriptError("The script ends where another line was expected (line " + std::to_string(s.driver.lineIndex) + ")");
+    const size_t index = static_cast<size_t>(s.driver.lineIndex);
+    in.sourceLine = s.driver.lines[index];
     in.chainNext = false;
     in.redispatch = false;
     in.word.clear();
-    startTraceLine(in.trace, s.lineIndex);
+    startTraceLine(in.trace, s.driver.lineIndex);
     // Everything a handler needs is copied out of `c` before it runs, because
     // a handler may replace the line list.
-    const ParsedLine& c = s.lines.parsed(index);
+    const ParsedLine& c = s.driver.lines.parsed(index);
     switch (c.kind) {
       case LineKind::Empty:
         break;
       case LineKind::Label:
-        in.trace += c.text + " <-" + labelReferences(s.lines, c.text);
+        in.trace += c.text + " <-" + labelReferences(s.driver.lines, c.text);
         break;
       case LineKind::Comment:
         in.trace += c.text;
@@ -271,8 +271,8 @@ void interpretLine(Runtime& rt) {
     // A jump to a label on the last line, or a text block closed there, has
     // no line left to run: the script simply ends, as it does at its last
     // line, instead of failing the run.
-    if (static_cast<size_t>(s.lineIndex) >= s.lines.size()) {
-      s.lineIndex = static_cast<int>(s.lines.size()) - 1;
+    if (static_cast<size_t>(s.driver.lineIndex) >= s.driver.lines.size()) {
+      s.driver.lineIndex = static_cast<int>(s.driver.lines.size()) - 1;
       return;
     }
     rt.trace->write(in.trace);

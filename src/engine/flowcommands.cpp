@@ -26,7 +26,7 @@ constexpr const char* kDefaultTimerScript = "ak7mg1t";
 void traceLabelsOf(Runtime& rt, const std::string& name) {
   rt.trace->write("Executando script: " + name + ".scp");
   rt.trace->write("Labels neste script...");
-  rt.trace->write(listLabels(rt.state.lines));
+  rt.trace->write(listLabels(rt.state.driver.lines));
   rt.trace->write("");
 }
 
@@ -34,23 +34,23 @@ void traceLabelsOf(Runtime& rt, const std::string& name) {
 void gotoLabel(Runtime& rt) {
   const std::string label = valueParam(rt, 1);
   rt.interp.trace += label;
-  auto line = rt.state.lines.findLabel(label);
+  auto line = rt.state.driver.lines.findLabel(label);
   if (!line) return void(rt.interp.trace += " <--- n\xE3o existe este label");
-  rt.state.lineIndex = *line + 1;
+  rt.state.driver.lineIndex = *line + 1;
   rt.interp.chainNext = true;
 }
 
 void callSubroutine(Runtime& rt) {
   GameState& s = rt.state;
   std::string& trace = rt.interp.trace;
-  if (s.returnLine != -1) return void(trace += " <--- j\xE1 existe gosub em execu\xE7\xE3o (" + s.returnScript + ")");
+  if (s.driver.returnLine != -1) return void(trace += " <--- j\xE1 existe gosub em execu\xE7\xE3o (" + s.driver.returnScript + ")");
   std::string target = valueParam(rt, 1);
   if (target.empty()) return void(trace += " <--- n\xE3o informou o script/label");
   target = translateAlias(rt, target);
   const bool label = target[0] == ':';
   if (!label && !plainScriptExists(rt.state, target)) return void(trace += target + " <--- n\xE3o existe este script");
-  s.returnScript = s.script;
-  s.returnLine = s.lineIndex;
+  s.driver.returnScript = s.script;
+  s.driver.returnLine = s.driver.lineIndex;
   if (label) {
     target.erase(0, 1);
     trace += target + " <- label em subrotina!";
@@ -60,8 +60,8 @@ void callSubroutine(Runtime& rt) {
     return;
   }
   s.script = target;
-  s.lineIndex = -1;
-  readScript(s, target, ScriptSource::PlainOnly, s.lines);
+  s.driver.lineIndex = -1;
+  readScript(s, target, ScriptSource::PlainOnly, s.driver.lines);
   trace += target + " <- script em subrotina";
   rt.trace->write(trace);
   trace = kDashes;
@@ -71,12 +71,12 @@ void callSubroutine(Runtime& rt) {
 
 void returnFromGosub(Runtime& rt) {
   GameState& s = rt.state;
-  if (s.returnLine == -1) return void(rt.interp.trace += " <--- n\xE3o h\xE1 gosub em execu\xE7\xE3o!");
-  if (s.script != s.returnScript) readScript(s, s.returnScript, ScriptSource::PlainOnly, s.lines);
-  s.script = s.returnScript;
-  s.lineIndex = s.returnLine;
-  s.returnLine = -1;
-  rt.interp.trace += " <- retorno ao script " + s.script + " na linha: " + std::to_string(s.lineIndex);
+  if (s.driver.returnLine == -1) return void(rt.interp.trace += " <--- n\xE3o h\xE1 gosub em execu\xE7\xE3o!");
+  if (s.script != s.driver.returnScript) readScript(s, s.driver.returnScript, ScriptSource::PlainOnly, s.driver.lines);
+  s.script = s.driver.returnScript;
+  s.driver.lineIndex = s.driver.returnLine;
+  s.driver.returnLine = -1;
+  rt.interp.trace += " <- retorno ao script " + s.script + " na linha: " + std::to_string(s.driver.lineIndex);
   rt.trace->write(rt.interp.trace);
   rt.interp.trace = kDashes;
 }
@@ -92,10 +92,10 @@ void switchScript(Runtime& rt, bool fresh) {
   name = translateAlias(rt, name);
   if (!plainScriptExists(rt.state, name)) return void(rt.interp.trace += " <- script n\xE3o existe");
   s.script = name;
-  readScript(s, name, ScriptSource::PlainOnly, s.lines);
+  readScript(s, name, ScriptSource::PlainOnly, s.driver.lines);
   if (valueParam(rt, 2) != "on") rt.hooks->resetLinksForScriptSwitch();
   logVisit(rt, name);
-  s.lineIndex = 0;
+  s.driver.lineIndex = 0;
   rt.trace->write(rt.interp.trace);
   if (fresh) freshRun(rt, translateAlias(rt, s.script));
 }
@@ -107,7 +107,7 @@ void endRun(Runtime& rt) {
   rt.trace->write(rt.interp.trace);
   rt.trace->write(std::string(48, '='));
   rt.interp.trace.clear();
-  rt.state.lineIndex = static_cast<int>(rt.state.lines.size()) + 10;
+  rt.state.driver.lineIndex = static_cast<int>(rt.state.driver.lines.size()) + 10;
 }
 
 void setReturnScript(Runtime& rt) {
@@ -118,8 +118,8 @@ void setReturnScript(Runtime& rt) {
 }
 
 void scheduleRecall(Runtime& rt) {
-  rt.state.recallCountdown = parseIntOr(valueParam(rt, 1), 0) * 2;
-  rt.state.recallScript = valueParam(rt, 2);
+  rt.state.driver.recallCountdown = parseIntOr(valueParam(rt, 1), 0) * 2;
+  rt.state.driver.recallScript = valueParam(rt, 2);
 }
 
 // Waits n steps, delivering events at each unless told "off"; the window
@@ -141,16 +141,16 @@ void stopForInput(Runtime& rt) {
   GameState& s = rt.state;
   int n = parseIntOr(numberParam(rt, 1), 0);
   if (n > s.registerCount) n = 0;
-  while (s.heldKey == 0 && s.pressButton.empty() && !rt.host.quitting()) {
+  while (s.screen.heldKey == 0 && s.screen.pressButton.empty() && !rt.host.quitting()) {
     rt.pumpEvents();
     rt.host.sleepMs(5);
   }
-  if (s.heldKey != 0) reg(rt, n) = keyName(s.heldKey);
-  if (!s.pressButton.empty()) {
-    reg(rt, n) = s.pressButton;
-    s.pressButton.clear();
+  if (s.screen.heldKey != 0) reg(rt, n) = keyName(s.screen.heldKey);
+  if (!s.screen.pressButton.empty()) {
+    reg(rt, n) = s.screen.pressButton;
+    s.screen.pressButton.clear();
   }
-  s.heldKey = 0;
+  s.screen.heldKey = 0;
 }
 
 void startRunTimer(Runtime& rt) {
@@ -161,7 +161,7 @@ void startRunTimer(Runtime& rt) {
   const int n = parseIntOr(p1, 1);
   if (p2.empty()) p2 = kDefaultTimerScript;
   if (!plainScriptExists(rt.state, p2)) return;
-  rt.state.timerScript = p2;
+  rt.state.driver.timerScript = p2;
   const int64_t interval = int64_t{n} * unit;
   // A timer cannot fire faster than every millisecond nor wait past what the
   // platform timer holds.
@@ -175,15 +175,15 @@ void setTrigger(Runtime& rt) {
   if (p2.empty()) p2 = kDefaultTimerScript;
   if (!plainScriptExists(rt.state, p2)) p1 = "off";
   if (p1 == "off") {
-    rt.state.triggerCountdown = 0;
+    rt.state.driver.triggerCountdown = 0;
     return;
   }
-  rt.state.triggerScript = p2;
-  rt.state.triggerCountdown = n;
+  rt.state.driver.triggerScript = p2;
+  rt.state.driver.triggerCountdown = n;
 }
 
 void storeTriggerCountdown(Runtime& rt) {
-  reg(rt, parseIntOr(numberParam(rt, 1), 0)) = std::to_string(rt.state.triggerCountdown);
+  reg(rt, parseIntOr(numberParam(rt, 1), 0)) = std::to_string(rt.state.driver.triggerCountdown);
 }
 
 void jumpOnKeyword(Runtime& rt) {

@@ -11,7 +11,7 @@ namespace {
 
 std::string where(const Runtime& rt) {
   const GameState& s = rt.state;
-  return "Script: " + s.script + ".scp, line " + std::to_string(s.lineIndex) + "\n" + text::trim(rt.interp.sourceLine);
+  return "Script: " + s.script + ".scp, line " + std::to_string(s.driver.lineIndex) + "\n" + text::trim(rt.interp.sourceLine);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool runGuarded(Runtime& rt, const std::function<void()>& work) {
   }
   // A run abandoned by a failure is over: label links must start runs again
   // instead of only moving the line index of a run that no longer exists.
-  rt.state.runInProgress = false;
+  rt.state.driver.runInProgress = false;
   rt.trace->write(rt.interp.trace + " <--- " + message);
   rt.host.runFailed(message + "\n\n" + where(rt));
   return false;

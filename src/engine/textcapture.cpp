@@ -36,12 +36,12 @@ void captureText(Runtime& rt, CaptureMode mode, CaptureStyle style) {
   while (piece.find('\'') == std::string::npos) {
     if (style == CaptureStyle::Registers && !piece.empty() && piece[0] == '#') piece = registerPiece(rt, piece);
     captured += markers(piece, style, s.modelo.model()) + " ";
-    ++s.lineIndex;
-    if (s.lineIndex < 0 || static_cast<size_t>(s.lineIndex) >= s.lines.size()) {
+    ++s.driver.lineIndex;
+    if (s.driver.lineIndex < 0 || static_cast<size_t>(s.driver.lineIndex) >= s.driver.lines.size()) {
       piece = "'";
       break;
     }
-    piece = text::trim(s.lines[static_cast<size_t>(s.lineIndex)]);
+    piece = text::trim(s.driver.lines[static_cast<size_t>(s.driver.lineIndex)]);
   }
   std::string last = piece.substr(0, piece.find('\''));
   if (style == CaptureStyle::Language) last = markers(last, style, s.modelo.model());

@@ -14,7 +14,7 @@
 #include "engine/params.h"
 #include "media/audio.h"
 #include "media/builtinwaves.h"
-#include "media/soundslots.h"
+#include "runtime/soundslots.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"

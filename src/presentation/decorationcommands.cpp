@@ -10,7 +10,7 @@
 #include "engine/linesyntax.h"
 #include "engine/params.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
@@ -126,7 +126,7 @@ void placeSubtitle(Runtime& rt) {
     return;
   }
   MonitorStage& mst = rt.stage.monitor;
-  const double scale = rt.state.scale;
+  const double scale = rt.state.screen.scale;
   r.area = QRect(scaled(r.area.x(), scale), scaled(r.area.y(), scale), scaled(r.area.width(), scale),
                  scaled(r.area.height(), scale));
   r.fontSize = scaled(r.fontSize, scale);
@@ -211,7 +211,7 @@ void drawShape(Runtime& rt) {
   trace += p1;
   if (p1.empty()) return void(trace += " <--- informe nome do shape/texto");
   const GameState& s = rt.state;
-  const double scale = s.scale;
+  const double scale = s.screen.scale;
   const bool onScreen = s.modelo == ScreenModel::Picture || s.modelo == ScreenModel::Monitor;
   WorkSurface surface = onScreen ? workSurface(rt) : WorkSurface{};
   LinkRecord rec;
@@ -310,7 +310,7 @@ void scrollRegion(Runtime& rt, bool rolling) {
   const std::string direction = word.empty() ? "up" : word;
   const GameState& s = rt.state;
   const bool monitor = s.modelo == ScreenModel::Monitor;
-  const double scale = monitor ? s.scale : 1.0;
+  const double scale = monitor ? s.screen.scale : 1.0;
   WorkSurface surface = workSurface(rt);
   ScrollRegion r{};
   r.x = scaled(parseIntOr(xText, 0), scale);

@@ -52,14 +52,14 @@ std::string pictureElement(const GameState& s, const std::string& file, const st
 
 void rebuildPage(GameState& s) {
   const TextSettings& t = s.text;
-  s.pageBuffer.clear();
-  s.pageStyleCloser.clear();
-  s.pageCompletedLength = 0;
+  s.page.buffer.clear();
+  s.page.styleCloser.clear();
+  s.page.completedLength = 0;
   std::string opening;
-  if (t.bold) opening += "<b>", s.pageStyleCloser += "</b>";
-  if (t.italic) opening += "<em>", s.pageStyleCloser += "</em>";
-  if (t.underline) opening += "<u>", s.pageStyleCloser += "</u>";
-  s.pageBuffer = {
+  if (t.bold) opening += "<b>", s.page.styleCloser += "</b>";
+  if (t.italic) opening += "<em>", s.page.styleCloser += "</em>";
+  if (t.underline) opening += "<u>", s.page.styleCloser += "</u>";
+  s.page.buffer = {
       "<!DOCTYPE html>",
       "<head>",
       title(s),
@@ -75,16 +75,16 @@ void rebuildPage(GameState& s) {
 }
 
 void completePage(GameState& s) {
-  if (!s.pageStyleCloser.empty()) s.pageBuffer.push_back(s.pageStyleCloser);
-  for (const char* line : {"</font></div>", "</html>", "</body>"}) s.pageBuffer.emplace_back(line);
-  s.pageCompletedLength = s.pageBuffer.size();
+  if (!s.page.styleCloser.empty()) s.page.buffer.push_back(s.page.styleCloser);
+  for (const char* line : {"</font></div>", "</html>", "</body>"}) s.page.buffer.emplace_back(line);
+  s.page.completedLength = s.page.buffer.size();
 }
 
-bool pageChangedSinceCompleted(const GameState& s) { return s.pageBuffer.size() != s.pageCompletedLength; }
+bool pageChangedSinceCompleted(const GameState& s) { return s.page.buffer.size() != s.page.completedLength; }
 
 std::string pageFileText(const GameState& s) {
   std::string out;
-  for (const std::string& line : s.pageBuffer) out += line + "\r\n";
+  for (const std::string& line : s.page.buffer) out += line + "\r\n";
   return out;
 }
 
@@ -105,7 +105,7 @@ void convertMessage(GameState& s, const std::string& message) {
     }
     while (!rest.empty() && rest[0] == '\xA7') {
       rest.erase(0, 1);
-      s.pageBuffer.push_back(line + "<br>");
+      s.page.buffer.push_back(line + "<br>");
       line.clear();
     }
     const size_t blank = rest.find(' ');
@@ -113,13 +113,13 @@ void convertMessage(GameState& s, const std::string& message) {
     const std::string word = rest.substr(0, blank + 1);
     rest.erase(0, blank + 1);
     if (text::contains(word, "<br>")) {
-      s.pageBuffer.push_back(line);
+      s.page.buffer.push_back(line);
       line.clear();
     }
     line += word;
   }
   line += rest;
-  s.pageBuffer.push_back(line);
+  s.page.buffer.push_back(line);
 }
 
 std::string inlineElement(const GameState& s, const std::string& piece) {

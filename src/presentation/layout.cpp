@@ -265,7 +265,7 @@ namespace {
 
 void commonModelStep(Runtime& rt) {
   rt.stage.Input.clear();
-  rt.state.scale = 1.0;
+  rt.state.screen.scale = 1.0;
 }
 
 // Model "4": the main window gives way to the monitor, which shows the
@@ -275,18 +275,18 @@ void applyMonitorModel(Runtime& rt, const MonitorRequest& r, QColor background, 
   GameState& s = rt.state;
   Stage& st = rt.stage;
   MonitorStage& mst = rt.stage.monitor;
-  s.logicalWidth = r.width.empty() ? 640 : text::parseIntOr(r.width, 640);
-  s.logicalHeight = r.height.empty() ? 420 : text::parseIntOr(r.height, 420);
+  s.screen.logicalWidth = r.width.empty() ? 640 : text::parseIntOr(r.width, 640);
+  s.screen.logicalHeight = r.height.empty() ? 420 : text::parseIntOr(r.height, 420);
   // A malformed colour fails the command like any other colour parameter.
   const QColor letterbox = r.colour.empty() ? background : QColor::fromRgb(colourToRgb(colourValue(r.colour)));
-  if (s.logicalWidth <= 0 || s.logicalHeight <= 0) return;
+  if (s.screen.logicalWidth <= 0 || s.screen.logicalHeight <= 0) return;
   mst.letterbox = letterbox;
   st.window.hide();
   mst.window.showMaximised();
   rt.pumpEvents();
   const int W = mst.window.width(), H = mst.window.height();
-  const MonitorFit fit = fitMonitor(s.logicalWidth, s.logicalHeight, W, H);
-  s.scale = fit.scale;
+  const MonitorFit fit = fitMonitor(s.screen.logicalWidth, s.screen.logicalHeight, W, H);
+  s.screen.scale = fit.scale;
   mst.PanMon.setGeometry(fit.left, fit.top, fit.width, fit.height);
   mst.Monitor.setGeometry(0, 0, fit.width, fit.height);
   mst.monitorBuffer = filled(QSize(fit.width, fit.height), background);
@@ -337,7 +337,7 @@ void applyScreenModel(Runtime& rt, const ScreenModelSetting& model, const Monito
     st.Abok1.resize(in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
     st.MsgMd0.clear();
     setPalette(st.MsgMd0, background);
-    s.textEffect = c.at(cfg::kTextEffect);
+    s.screen.textEffect = c.at(cfg::kTextEffect);
     st.Msg.hide();
   } else if (model == ScreenModel::Picture) {
     st.Tela.canvas.brush = st.screenCanvas.brush = background;
@@ -369,7 +369,7 @@ void applyScreenModel(Runtime& rt, const ScreenModelSetting& model, const Monito
     st.TelMod3.setPicture(filled(page, background));
     setCanvas(st.TelMod3.canvas, background, generalFont(rt), textColour(rt));
     s.memoText.clear();
-    s.pageWriteX = s.pageWriteY = 0;
+    s.page.writeX = s.page.writeY = 0;
     st.Sbox2.setFocus();
     st.Msg.hide();
   } else if (model == ScreenModel::Monitor) {
@@ -388,11 +388,11 @@ void autoRelayout(Runtime& rt) {
   const int page = st.Abok1.currentIndex();
   if (page == Stage::Page0) {
     st.Abok1.resize(in.number(cfg::kViewportWidth, 640), in.number(cfg::kViewportHeight, 300));
-    if (s.textEffect != "scrollup") st.MsgMd0.clear();
+    if (s.screen.textEffect != "scrollup") st.MsgMd0.clear();
     st.MsgMd0.setGeometry(5, 5, st.Abok1.width() - 10, st.Abok1.height() - 10);
     st.MsgMd0.setFont(in.font(cfg::kMemoFontName, cfg::kMemoFontSize, cfg::kMemoFontStyle));
     setPalette(st.MsgMd0, background, in.colour(cfg::kMemoTextColour, Qt::white));
-    s.textEffect = c.at(cfg::kTextEffect);
+    s.screen.textEffect = c.at(cfg::kTextEffect);
     st.Msg.hide();
   } else if (page == Stage::Page1) {
     st.Msg.clear();
@@ -417,7 +417,7 @@ void autoRelayout(Runtime& rt) {
                          in.number(cfg::kScrollingViewportHeight, 300) - 10);
     st.TelMod3.setGeometry(QRect(QPoint(5, 5), pageSize));
     setCanvas(st.TelMod3.canvas, background, generalFont(rt), textColour(rt));
-    s.pageWriteX = s.pageWriteY = 0;
+    s.page.writeX = s.page.writeY = 0;
     st.Msg.hide();
     s.memoText.clear();
   }

@@ -23,7 +23,7 @@ void switchModel(Runtime& rt, bool evenWhenCurrent) {
   const ScreenModelSetting model = ScreenModelSetting::fromText(valueParam(rt, 1));
   Stage& st = rt.stage;
   st.Input.clear();
-  rt.state.scale = 1.0;
+  rt.state.screen.scale = 1.0;
   if (!evenWhenCurrent && model == rt.state.modelo) return;
   applyScreenModel(rt, model, {valueParam(rt, 2), valueParam(rt, 3), valueParam(rt, 4)});
 }
@@ -62,7 +62,7 @@ void setTextEffect(Runtime& rt) {
   const std::string effect = valueParam(rt, 1);
   rt.interp.trace += effect;
   for (const char* known : {"", "scrollup", "direct", "down", "botton", "direto"})
-    if (effect == known) return void(rt.state.textEffect = effect);
+    if (effect == known) return void(rt.state.screen.textEffect = effect);
   rt.interp.trace += " <- efeito n\xE3o implementado";
 }
 

@@ -11,7 +11,7 @@
 #include "engine/params.h"
 #include "engine/scripterror.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
@@ -93,7 +93,7 @@ void addMonitorArea(Runtime& rt) {
   trace += "," + p2;
   if (rt.state.modelo != ScreenModel::Monitor) return;
   // The monitor scales everything scripts place on it.
-  const double scale = rt.state.scale;
+  const double scale = rt.state.screen.scale;
   auto scaled = [&](int n) { return static_cast<int>(parseIntOr(valueParam(rt, n), 0) * scale); };
   const std::string p7 = valueParam(rt, 7), p8 = valueParam(rt, 8), p9 = valueParam(rt, 9);
   LinkRecord rec;
@@ -160,7 +160,7 @@ void storePair(Runtime& rt, int x, int y) {
   reg(rt, registerNumber(numberParam(rt, 2))) = intToText(y);
 }
 
-void storeLastPress(Runtime& rt) { storePair(rt, rt.state.lastPressX, rt.state.lastPressY); }
+void storeLastPress(Runtime& rt) { storePair(rt, rt.state.screen.lastPressX, rt.state.screen.lastPressY); }
 void storeInsidePoint(Runtime& rt) { storePair(rt, rt.state.links.insideX, rt.state.links.insideY); }
 
 // clang-format off

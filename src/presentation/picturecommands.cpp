@@ -46,7 +46,7 @@ void addPagePicture(Runtime& rt, const std::string& file, int width, int height,
                      " height=" + std::to_string(height > 0 ? height : own.height()) + " border=0 ";
   if (align == "left" || align == "right") line += "align=" + align;
   if (align == "center") line = "<div align=center>" + line + "></div";
-  rt.state.pageBuffer.push_back(line + ">");
+  rt.state.page.buffer.push_back(line + ">");
   rt.interp.trace += "," + std::to_string(width > 0 ? width : own.width()) + "," +
                      std::to_string(height > 0 ? height : own.height()) + "," + align + "," + valueParam(rt, 8) + "," +
                      valueParam(rt, 9);
@@ -69,7 +69,7 @@ void displayPicture(Runtime& rt, const std::string& file) {
   if (where == "tel") {
     if (model == ScreenModel::Picture) drawn = drawPictureFile(rt, file, x, y, width, height, Surface::Tela);
     else if (model == ScreenModel::Scrolling)
-      drawn = drawPictureFile(rt, file, x + s.pageWriteX, y + s.pageWriteY, width, height, Surface::TelMod3);
+      drawn = drawPictureFile(rt, file, x + s.page.writeX, y + s.page.writeY, width, height, Surface::TelMod3);
   } else if (where == "fnc") {
     drawn = drawPictureFile(rt, file, x, y, width, height, Surface::TelCmd);
   } else if (where == "pan") {
@@ -100,7 +100,7 @@ void addPageText(Runtime& rt, const std::string& text, int size, const std::stri
   if (underline) line += "</u>";
   if (italic) line += "</em>";
   if (bold) line += "</b>";
-  rt.state.pageBuffer.push_back(line + "</font>");
+  rt.state.page.buffer.push_back(line + "</font>");
 }
 
 // A caption: a text box on the screen, the page, the panel, the window
@@ -123,7 +123,7 @@ void displayText(Runtime& rt) {
   Stage& st = rt.stage;
   int width = parseIntOr(valueParam(rt, 5), 0);
   if (width == 0) {
-    if (where == "tel" && model == ScreenModel::Scrolling) width = st.TelMod3.picture().width() - s.pageWriteX;
+    if (where == "tel" && model == ScreenModel::Scrolling) width = st.TelMod3.picture().width() - s.page.writeX;
     else if (where == "tel" && model == ScreenModel::Picture) width = st.screenBuffer.width();
     else if (where == "fnc") width = st.panelBuffer.width();
     else if (where == "pan") width = st.Imp.width();
@@ -173,7 +173,7 @@ void telaOnMonitor(Runtime& rt, const QImage& picture) {
   const int w = mst.monitorBuffer.width();
   const int h = w * picture.height() / picture.width();
   drawTransparent(mst.monitorBuffer, picture, QRect(0, 0, w, h));
-  const double scale = rt.state.scale;
+  const double scale = rt.state.screen.scale;
   mst.margins.left = static_cast<int>(5 * scale);
   mst.margins.top = static_cast<int>(8 * scale) + h;
   mst.margins.right = w - static_cast<int>(8 * scale);
@@ -186,18 +186,18 @@ void showScreenPicture(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   std::string file = valueParam(rt, 1);
   trace += file;
-  if (file == "loc" || file == "pos") file = s.screenPicture;
+  if (file == "loc" || file == "pos") file = s.screen.picture;
   if (!files::exists(graphicsPath(rt, file))) return void(trace += " <--- arquivo n\xE3o existe");
   const std::string script = translateAlias(rt, valueParam(rt, 2));
   if (!script.empty() && !plainScriptExists(s, script))
     return void(trace += "," + script + " <--- script n\xE3o existe");
-  s.clickScript = script;
+  s.screen.clickScript = script;
   if (s.modelo == ScreenModel::Text) return;
-  s.screenPicture = file;
+  s.screen.picture = file;
   if (s.modelo == ScreenModel::Html) {
     const std::string image =
         "<img src=" + s.paths.fileBase + file + " width=" + s.config.at(cfg::kViewportWidth) + "px border=0>";
-    s.pageBuffer.push_back(script.empty() ? image : "<a href=Scp=" + script + ">" + image + "</a>");
+    s.page.buffer.push_back(script.empty() ? image : "<a href=Scp=" + script + ">" + image + "</a>");
     return;
   }
   Stage& st = rt.stage;
@@ -207,8 +207,8 @@ void showScreenPicture(Runtime& rt) {
     drawTransparent(st.screenBuffer, picture, st.screenBuffer.rect());
     st.Tela.copyIn(st.screenBuffer);
   } else if (s.modelo == ScreenModel::Scrolling) {
-    const QSize drawn = drawPictureFile(rt, file, 0, s.pageWriteY, 0, 0, Surface::TelMod3);
-    s.pageWriteY += drawn.height();
+    const QSize drawn = drawPictureFile(rt, file, 0, s.page.writeY, 0, 0, Surface::TelMod3);
+    s.page.writeY += drawn.height();
   } else if (s.modelo == ScreenModel::Monitor) {
     telaOnMonitor(rt, picture);
   }
@@ -232,7 +232,7 @@ void clearMonitor(Runtime& rt, QColor colour, bool visibleToo) {
   mst.monitorBuffer.fill(colour);
   mst.monitorCanvas.fontColour = textColour(rt);
   QFont font = generalFont(rt);
-  if (font.pointSize() > 0) font.setPointSize(static_cast<int>(font.pointSize() * rt.state.scale));
+  if (font.pointSize() > 0) font.setPointSize(static_cast<int>(font.pointSize() * rt.state.screen.scale));
   mst.monitorCanvas.font = font;
   if (!visibleToo) return;
   mst.Monitor.picture().fill(colour);

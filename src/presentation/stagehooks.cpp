@@ -58,7 +58,7 @@ void StageHooks::resetPresentationForFreshRun() {
   TextSettings& t = rt_.state.text;
   t.lineHeight = t.underlineOffset = 0;
   t.linkLineSize = 1;
-  rt_.state.clickScript.clear();
+  rt_.state.screen.clickScript.clear();
   rt_.state.links.reset();
   rt_.stage.Tela.setCursor(Qt::ArrowCursor);
 }
@@ -83,7 +83,7 @@ void StageHooks::refreshAfterRun() {
   if (st.Abok1.currentIndex() == Stage::PageMapa) refreshMapView(rt_);
   // A run that added nothing to the page (a timer tick, say) leaves the
   // shown page as it is instead of closing it again.
-  if (model == ScreenModel::Html && !rt_.state.pageBuffer.empty() && html::pageChangedSinceCompleted(rt_.state))
+  if (model == ScreenModel::Html && !rt_.state.page.buffer.empty() && html::pageChangedSinceCompleted(rt_.state))
     completeAndShowPage(rt_);
 }
 

@@ -53,14 +53,14 @@ void recordPress(GameState& s, const PointerEvent& e, bool nameButton) {
   s.links.mouseState = mouseStateCode(e.buttons, e.modifiers, e.doubleClick);
   if (nameButton) {
     switch (e.button) {
-      case Qt::LeftButton: s.pressButton = "btlf"; break;
-      case Qt::MiddleButton: s.pressButton = "btmd"; break;
-      case Qt::RightButton: s.pressButton = "btrg"; break;
-      default: s.pressButton.clear(); break;
+      case Qt::LeftButton: s.screen.pressButton = "btlf"; break;
+      case Qt::MiddleButton: s.screen.pressButton = "btmd"; break;
+      case Qt::RightButton: s.screen.pressButton = "btrg"; break;
+      default: s.screen.pressButton.clear(); break;
     }
   }
-  s.lastPressX = e.pos.x();
-  s.lastPressY = e.pos.y();
+  s.screen.lastPressX = e.pos.x();
+  s.screen.lastPressY = e.pos.y();
 }
 
 Qt::CursorShape linkCursorShape(int type) {
@@ -171,7 +171,7 @@ void pointerPress(Runtime& rt, PictureSurface& surface, const PointerEvent& e) {
   const bool gameScreen = &surface == &st.Tela || &surface == &st.Tela3;
   recordPress(s, e, gameScreen);
   runGuarded(rt, [&] {
-    if (&surface == &st.Tela && !s.clickScript.empty()) freshRun(rt, s.clickScript);
+    if (&surface == &st.Tela && !s.screen.clickScript.empty()) freshRun(rt, s.screen.clickScript);
     if (links.hovered < 0) return;
     // A copy: the click script may already have reused the record.
     const LinkRecord rec = links.records[static_cast<size_t>(links.hovered)];
@@ -187,7 +187,7 @@ void pointerRelease(Runtime& rt, PictureSurface& surface, const PointerEvent& e)
   LinkTable& links = s.links;
   links.mouseState = 0;
   const bool scrolling = &surface == &st.Tela3;
-  if (&surface == &st.Tela || scrolling) s.pressButton.clear();
+  if (&surface == &st.Tela || scrolling) s.screen.pressButton.clear();
   if (links.hovered < 0) return;
   const LinkRecord rec = links.records[static_cast<size_t>(links.hovered)];
   runGuarded(rt, [&] {
@@ -209,18 +209,18 @@ void click(Runtime& rt, PictureSurface& surface, QPoint pos) {
 
 void otherPress(Runtime& rt, const PointerEvent& e, bool onSubtitle) {
   rt.state.links.mouseState = mouseStateCode(e.buttons, e.modifiers, e.doubleClick);
-  const std::string script = rt.state.clickScript;
+  const std::string script = rt.state.screen.clickScript;
   if (onSubtitle && !script.empty()) runGuarded(rt, [&] { freshRun(rt, script); });
 }
 
 void otherRelease(Runtime& rt) { rt.state.links.mouseState = 0; }
 
 void keyDown(Runtime& rt, int qtKey, bool keypad, bool autoRepeat) {
-  if (!autoRepeat || rt.state.heldKey == 0) rt.state.heldKey = virtualKeyCode(qtKey, keypad);
+  if (!autoRepeat || rt.state.screen.heldKey == 0) rt.state.screen.heldKey = virtualKeyCode(qtKey, keypad);
 }
 
 void keyUp(Runtime& rt, bool autoRepeat) {
-  if (!autoRepeat) rt.state.heldKey = 0;
+  if (!autoRepeat) rt.state.screen.heldKey = 0;
 }
 
 void endButtonPressed(Runtime& rt) {
@@ -264,7 +264,7 @@ void monitorPointerPress(Runtime& rt, QPoint pos) {
   const int hovered = s.links.hovered;
   runGuarded(rt, [&] {
     if (hovered < 0) {
-      if (!s.clickScript.empty()) freshRun(rt, s.clickScript);
+      if (!s.screen.clickScript.empty()) freshRun(rt, s.screen.clickScript);
       return;
     }
     const LinkRecord rec = s.links.records[static_cast<size_t>(hovered)];
@@ -287,7 +287,7 @@ void monitorPointerRelease(Runtime& rt, QPoint pos) {
       rt.pumpEvents();
     }
     // Scripts think in logical pixels, whatever the monitor's size.
-    const double scale = s.scale > 0 ? s.scale : 1.0;
+    const double scale = s.screen.scale > 0 ? s.screen.scale : 1.0;
     s.links.insideX = static_cast<int>((pos.x() - rec.x) / scale);
     s.links.insideY = static_cast<int>((pos.y() - rec.y) / scale);
     if (rec.target.empty()) return;

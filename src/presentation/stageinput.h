@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 
 namespace corvant {
 

@@ -18,17 +18,17 @@ void runTextBlock(Runtime& rt, const std::string& firstLine) {
   while (piece.find('\'') == std::string::npos) {
     if (!piece.empty() && piece[0] == '#' && s.modelo == ScreenModel::Html) piece = html::inlineElement(s, piece);
     collected += piece + " ";
-    ++s.lineIndex;
-    if (static_cast<size_t>(s.lineIndex) >= s.lines.size())
+    ++s.driver.lineIndex;
+    if (static_cast<size_t>(s.driver.lineIndex) >= s.driver.lines.size())
       throw ScriptError("A text block is not closed: the script ends before the closing apostrophe");
-    piece = substituteAllMarkers(text::trim(s.lines[static_cast<size_t>(s.lineIndex)]), s.modelo.model());
+    piece = substituteAllMarkers(text::trim(s.driver.lines[static_cast<size_t>(s.driver.lineIndex)]), s.modelo.model());
   }
   collected += piece.substr(0, piece.find('\''));
   writeText(rt, collected);
   rt.interp.trace += piece;
   // The line after the block is interpreted at once; after a block closed on
   // the last line the script ends.
-  ++s.lineIndex;
+  ++s.driver.lineIndex;
   rt.interp.chainNext = true;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "runtime/runtime.h"
 #include "text/cp1252.h"
@@ -178,8 +178,8 @@ void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
 
   std::string content = box.text == "$" ? s.memoText : box.text;
   if (text::trim(content).empty()) content = "Sem texto.";
-  const int x = box.x == -1 ? s.pageWriteX : box.x;
-  const int y = box.y == -1 ? s.pageWriteY : box.y;
+  const int x = box.x == -1 ? s.page.writeX : box.x;
+  const int y = box.y == -1 ? s.page.writeY : box.y;
   const QSize targetSize = onPage ? st.TelMod3.picture().size() : widget->size();
   const int width = box.width == 0 ? targetSize.width() - x : box.width;
   const int height = box.height == 0 ? targetSize.height() - y : box.height;
@@ -248,7 +248,7 @@ void drawTextBox(Runtime& rt, const TextBox& box, TextBoxTarget target) {
     across += tokenWidth;
   }
 
-  s.pageWriteY = y + down + lineHeight;
+  s.page.writeY = y + down + lineHeight;
   canvas.font = saved.font;
   canvas.fontColour = saved.fontColour;
   canvas.brush = saved.brush;
@@ -263,7 +263,7 @@ void drawMonitorTextBox(Runtime& rt, const MonitorTextBox& box) {
   if (content.empty()) return;
   content = substituteMarker(kMarkerComma, substituteMarker(kMarkerBlank, content, s.modelo.model()), s.modelo.model());
 
-  const double scale = s.scale;
+  const double scale = s.screen.scale;
   const int size = static_cast<int>((box.fontSize > 0 ? box.fontSize : settings.fontSize) * scale);
   QFont font = generalFont(rt);
   if (size > 0) font.setPointSize(size);

@@ -45,8 +45,8 @@ void printTextBox(Runtime& rt) {
 
   std::string text = rt.interp.P(1) == "$" ? "$" : substituteAllMarkers(valueParam(rt, 1), model);
   const bool pictureScreen = model == ScreenModel::Picture;
-  int x = coordinate(rt, 2, s.pageWriteX, pictureScreen ? 0 : s.pageWriteX);
-  int y = coordinate(rt, 3, s.pageWriteY, pictureScreen ? 0 : s.pageWriteY);
+  int x = coordinate(rt, 2, s.page.writeX, pictureScreen ? 0 : s.page.writeX);
+  int y = coordinate(rt, 3, s.page.writeY, pictureScreen ? 0 : s.page.writeY);
   const std::string widthParam = valueParam(rt, 4), heightParam = valueParam(rt, 5);
   const auto givenWidth = parseInt(widthParam), givenHeight = parseInt(heightParam);
   int width = givenWidth.value_or(0), height = givenHeight.value_or(0);
@@ -56,14 +56,14 @@ void printTextBox(Runtime& rt) {
     if (!givenHeight) height = screen.height() - y;
   } else if (model == ScreenModel::Scrolling) {
     const QSize page = st.TelMod3.picture().size();
-    if (!givenWidth) width = widthParam.empty() ? page.width() - s.pageWriteX : page.width();
-    if (!givenHeight) height = heightParam.empty() ? page.height() - s.pageWriteY : page.height();
+    if (!givenWidth) width = widthParam.empty() ? page.width() - s.page.writeX : page.width();
+    if (!givenHeight) height = heightParam.empty() ? page.height() - s.page.writeY : page.height();
   } else if (model == ScreenModel::Monitor) {
-    if (!givenWidth) width = s.logicalWidth;
-    if (!givenHeight) height = s.logicalHeight;
+    if (!givenWidth) width = s.screen.logicalWidth;
+    if (!givenHeight) height = s.screen.logicalHeight;
     // The script places the box on the logical screen; the monitor shows it
     // scaled.
-    auto scaled = [&](int v) { return static_cast<int>(v * s.scale); };
+    auto scaled = [&](int v) { return static_cast<int>(v * s.screen.scale); };
     x = scaled(x);
     y = scaled(y);
     width = scaled(width);
@@ -103,17 +103,17 @@ void moveCursorCoordinate(const Runtime& rt, int n, int& coordinate) {
 void setTextCursor(Runtime& rt) {
   GameState& s = rt.state;
   if (s.modelo != ScreenModel::Scrolling) return void(rt.interp.trace += " <--- n\xE3o est\xE1 no modo 3");
-  moveCursorCoordinate(rt, 1, s.pageWriteX);
-  moveCursorCoordinate(rt, 2, s.pageWriteY);
-  rt.interp.trace += intToText(s.pageWriteX) + "," + intToText(s.pageWriteY);
+  moveCursorCoordinate(rt, 1, s.page.writeX);
+  moveCursorCoordinate(rt, 2, s.page.writeY);
+  rt.interp.trace += intToText(s.page.writeX) + "," + intToText(s.page.writeY);
 }
 
 void advanceTextCursor(Runtime& rt) {
   GameState& s = rt.state;
   if (s.modelo != ScreenModel::Scrolling) return;
   const std::string v = valueParam(rt, 1);
-  s.pageWriteY += v.empty() ? 10 : parseIntOr(v, 0);
-  growPagePicture(rt, s.pageWriteY);
+  s.page.writeY += v.empty() ? 10 : parseIntOr(v, 0);
+  growPagePicture(rt, s.page.writeY);
 }
 
 // The link-drawing settings: the parameter goes to the trace as written.

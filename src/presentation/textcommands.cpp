@@ -42,7 +42,7 @@ void appendMessage(Runtime& rt) {
   Stage& st = rt.stage;
   if (s.modelo == ScreenModel::Text) return textModeOutput(rt, text);
   if (s.modelo == ScreenModel::Picture) return st.Msg.setPlainText(st.Msg.toPlainText() + forDisplay(text));
-  if (s.modelo == ScreenModel::Html) return s.pageBuffer.push_back(text);
+  if (s.modelo == ScreenModel::Html) return s.page.buffer.push_back(text);
   if (s.modelo == ScreenModel::Scrolling) stylePagePicture(rt);
 }
 
@@ -63,7 +63,7 @@ void replaceMessage(Runtime& rt) {
     QPainter painter(&page);
     painter.setFont(c.font);
     painter.setPen(c.fontColour);
-    painter.drawText(QRect(s.pageWriteX, s.pageWriteY, page.width(), page.height()), Qt::AlignLeft | Qt::AlignTop,
+    painter.drawText(QRect(s.page.writeX, s.page.writeY, page.width(), page.height()), Qt::AlignLeft | Qt::AlignTop,
                      forDisplay(text));
     st.TelMod3.update();
   }
@@ -110,10 +110,10 @@ void writeLineFeed(Runtime& rt) {
   Stage& st = rt.stage;
   if (s.modelo == ScreenModel::Text) return textModeOutput(rt, "\r\n");
   if (s.modelo == ScreenModel::Picture) return st.Msg.setPlainText(st.Msg.toPlainText() + QStringLiteral("\n"));
-  if (s.modelo == ScreenModel::Html) return void(s.pageBuffer.emplace_back("<br>"));
+  if (s.modelo == ScreenModel::Html) return void(s.page.buffer.emplace_back("<br>"));
   if (s.modelo == ScreenModel::Scrolling) {
     const int points = st.TelMod3.canvas.font.pointSize();
-    s.pageWriteY += TextSettings::pixelSize(points > 0 ? points : s.text.fontSize);
+    s.page.writeY += TextSettings::pixelSize(points > 0 ? points : s.text.fontSize);
   }
 }
 

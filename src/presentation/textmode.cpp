@@ -62,7 +62,7 @@ std::vector<std::string> displayLines(const TextArea& page, const std::string& t
 
 void textModeOutput(Runtime& rt, const std::string& text) {
   TextArea& page = rt.stage.MsgMd0;
-  const std::string& effect = rt.state.textEffect;
+  const std::string& effect = rt.state.screen.textEffect;
   const int delay = rt.state.typingDelay;
   rt.pumpEvents();
   if (effect.empty()) {

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/linelist.h"
-#include "presentation/linktable.h"
-#include "media/soundslots.h"
 #include "runtime/config.h"
+#include "runtime/driverstate.h"
+#include "runtime/inputstate.h"
+#include "runtime/linktable.h"
+#include "runtime/mapstate.h"
+#include "runtime/pagestate.h"
 #include "runtime/screenmodel.h"
+#include "runtime/screenstate.h"
+#include "runtime/soundslots.h"
 #include "runtime/textsettings.h"
-#include "world/inputstate.h"
-#include "world/mapstate.h"
 
 namespace corvant {
 
@@ -78,45 +80,12 @@ struct GameState {
   // The picture viewer's mode; empty while the viewer is not running.
   std::string viewerMode;
 
-  // Execution driver state; every run, nested or not, shares it.
-  LineList lines;
-  int lineIndex = 0;
-  bool runInProgress = false;
-  std::string returnScript;
-  int returnLine = -1;
-  int recallCountdown = 0;  // half-seconds
-  std::string recallScript;
-  int triggerCountdown = 0;
-  std::string triggerScript;
-  std::string timerScript;
-  std::string visitLogName;
-  int lastPressX = 0;
-  int lastPressY = 0;
+  DriverState driver;
+  PageState page;
+  ScreenState screen;
+  bool questionFlag = false;
   LinkParams link;
   LinkTable links;
-  // The game screen's click script and the picture `tela=` last showed.
-  std::string clickScript;
-  // How model "0" writes text ("", "scrollup", "direct", "down", "botton",
-  // "direto") and the scale of the monitor picture in model "4".
-  std::string textEffect;
-  double scale = 1.0;
-  // The logical screen model "4" fits onto the monitor.
-  int logicalWidth = 640, logicalHeight = 420;
-  // Where the model 3 page receives its next text or picture.
-  int pageWriteX = 0, pageWriteY = 0;
-  std::string screenPicture;
-  // The lines the HTML page of model "2" is written from, and the closing
-  // tags of the styles its header opened.
-  std::vector<std::string> pageBuffer;
-  std::string pageStyleCloser;
-  // The page's length when it was last completed: a run that added nothing
-  // (a timer tick) leaves the shown page alone.
-  size_t pageCompletedLength = 0;
-  bool questionFlag = false;
-  // The key held in the main window (a virtual-key code, 0 for none) and the
-  // button word of the last press on the game screen ("btlf", "btmd", "btrg").
-  int heldKey = 0;
-  std::string pressButton;
 
   // Text stores: the text buffer and the memo text (lines joined by CR LF).
   TextSettings text;

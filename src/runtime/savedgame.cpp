@@ -67,9 +67,9 @@ std::string loadGame(GameState& s, const std::string& saveName) {
   // Everything was read: replace the state wholesale.
   const int oldCount = s.registerCount;
   s.paths.saveName = saveName;
-  s.triggerCountdown = 0;
-  s.triggerScript.clear();
-  s.timerScript.clear();
+  s.driver.triggerCountdown = 0;
+  s.driver.triggerScript.clear();
+  s.driver.timerScript.clear();
   s.paths.adventureFolder = folder;
   s.paths.graphicsFolder = folder;
   s.paths.fileBase = fileBaseFor(folder);

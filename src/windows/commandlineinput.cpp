@@ -158,7 +158,7 @@ bool CommandLineInput::pageEvent(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::KeyRelease:
-      s.pressButton.clear();
+      s.screen.pressButton.clear();
       focusCommandLine();
       return false;
     case QEvent::MouseButtonPress:
@@ -168,7 +168,7 @@ bool CommandLineInput::pageEvent(QObject* watched, QEvent* event) {
       return false;
     case QEvent::MouseButtonRelease:
       if (watched != window_.MsgMd0->viewport()) return false;
-      s.pressButton.clear();
+      s.screen.pressButton.clear();
       s.links.mouseState = 0;
       focusCommandLine();  // the click
       return false;

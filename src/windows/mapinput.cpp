@@ -59,7 +59,7 @@ void MapInput::mapEvent(QEvent::Type type, QMouseEvent* e) {
       break;
     default:
       dragging_ = false;
-      s.pressButton.clear();
+      s.screen.pressButton.clear();
       s.links.mouseState = 0;
       break;
   }

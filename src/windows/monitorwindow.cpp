@@ -7,7 +7,7 @@
 #include "engine/guard.h"
 #include "presentation/clicksound.h"
 #include "presentation/stageinput.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
 #include "runtime/runtime.h"
@@ -89,15 +89,15 @@ bool TForm10::eventFilter(QObject* watched, QEvent* event) {
 // every key is recorded as the held key scripts read. True when the key was
 // consumed.
 bool TForm10::windowKeyPress(QKeyEvent* e) {
-  if (!e->isAutoRepeat() || rt_.state.heldKey == 0)
-    rt_.state.heldKey = virtualKeyCode(e->key(), e->modifiers().testFlag(Qt::KeypadModifier));
-  if (!isEnterKey(e->key()) || rt_.state.clickScript.empty()) return false;
-  runGuarded(rt_, [&] { freshRun(rt_, rt_.state.clickScript); });
+  if (!e->isAutoRepeat() || rt_.state.screen.heldKey == 0)
+    rt_.state.screen.heldKey = virtualKeyCode(e->key(), e->modifiers().testFlag(Qt::KeypadModifier));
+  if (!isEnterKey(e->key()) || rt_.state.screen.clickScript.empty()) return false;
+  runGuarded(rt_, [&] { freshRun(rt_, rt_.state.screen.clickScript); });
   return true;
 }
 
 void TForm10::windowKeyRelease(QKeyEvent* e) {
-  if (!e->isAutoRepeat()) rt_.state.heldKey = 0;
+  if (!e->isAutoRepeat()) rt_.state.screen.heldKey = 0;
 }
 
 void TForm10::keyPressEvent(QKeyEvent* e) {

@@ -237,8 +237,8 @@ void VideoStage::press(QMouseEvent* e, bool /*doubleClick*/) {
   // Only the press point, in screen terms like the links it is tested
   // against; the video is not one of the surfaces that keep a mouse state.
   const QPoint p = onScreen(videoPos);
-  rt_.state.lastPressX = p.x();
-  rt_.state.lastPressY = p.y();
+  rt_.state.screen.lastPressX = p.x();
+  rt_.state.screen.lastPressY = p.y();
   LinkTable& links = rt_.state.links;
   if (links.hovered < 0) return;
   rt_.stage.Msg.setPlainText(text::toQString(links.records[static_cast<size_t>(links.hovered)].target));

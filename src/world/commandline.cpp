@@ -120,7 +120,7 @@ void runTypedCommand(Runtime& rt, const std::string& typed, const std::function<
   // The text-mode page starts each answer empty, unless text scrolls up
   // through it.
   auto clearPage = [&] {
-    if (s.modelo == ScreenModel::Text && s.textEffect != "scrollup") rt.stage.MsgMd0.clear();
+    if (s.modelo == ScreenModel::Text && s.screen.textEffect != "scrollup") rt.stage.MsgMd0.clear();
   };
   if (typed.empty()) {
     // Enter alone repeats the description of the place.

@@ -63,7 +63,7 @@ void defineInputBox(Runtime& rt) {
   if (s.modelo == ScreenModel::Monitor) {
     LineInput& box = rt.stage.monitor.Inpt4;
     QFont monitorFont = font;
-    const int monitorSize = scaled(size, s.scale);
+    const int monitorSize = scaled(size, s.screen.scale);
     if (monitorSize > 0) monitorFont.setPointSize(monitorSize);
     box.setFont(monitorFont);
     box.setColours(background, foreground);
@@ -107,8 +107,8 @@ void openInputBox(Runtime& rt, bool commandBox) {
   LineInput& command = rt.stage.monitor.Inpt4;
   if (s.modelo == ScreenModel::Monitor) {
     command.setText(box->toPlainText());
-    command.setGeometry(scaled(left, s.scale), scaled(top, s.scale), scaled(width, s.scale),
-                        scaled(height, s.scale));
+    command.setGeometry(scaled(left, s.screen.scale), scaled(top, s.screen.scale), scaled(width, s.screen.scale),
+                        scaled(height, s.screen.scale));
     command.show();
     command.setFocus();
     // Enter in the monitor's box then runs typed commands.
@@ -135,7 +135,7 @@ void substituteInputCode(Runtime& rt) {
 void storeHeldKey(Runtime& rt) {
   const auto n = checkedRegister(rt, 1);
   if (!n) return;
-  reg(rt, *n) = keyName(rt.state.heldKey);
+  reg(rt, *n) = keyName(rt.state.screen.heldKey);
   rt.pumpEvents();
 }
 

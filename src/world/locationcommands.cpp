@@ -17,7 +17,7 @@
 #include "engine/params.h"
 #include "engine/scripterror.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
@@ -126,7 +126,7 @@ void jumpIfLocation(Runtime& rt) {
   if (!files::exists(files::join(s.paths.adventureFolder, key + ".scp")))
     return void(trace += " <--- script do local n\xE3o existe");
   if (key != s.posic) return;
-  if (!s.lines.findLabel(label)) return void(trace += " <--- n\xE3o existe este label no script");
+  if (!s.driver.lines.findLabel(label)) return void(trace += " <--- n\xE3o existe este label no script");
   continueAsGoto(rt, label);
 }
 
@@ -226,7 +226,7 @@ void screenLinkModel2(Runtime& rt, const Params& p, bool picture) {
     const std::string align = p.text(5);
     if (align == "left" || align == "right") line += "align=" + align;
     if (align == "center") line = "<div align=center>" + line + "></div";
-    s.pageBuffer.push_back(line + ">" + close);
+    s.page.buffer.push_back(line + ">" + close);
     return;
   }
   const TextSettings& t = s.text;
@@ -239,7 +239,7 @@ void screenLinkModel2(Runtime& rt, const Params& p, bool picture) {
   if (t.underline) line += "</u>";
   if (t.italic) line += "</em>";
   if (t.bold) line += "</b>";
-  s.pageBuffer.push_back(line + "</font>" + close);
+  s.page.buffer.push_back(line + "</font>" + close);
 }
 
 // Model "3": on the page picture, where an empty position is the text cursor.
@@ -251,8 +251,8 @@ void screenLinkModel3(Runtime& rt, const Params& p, bool picture) {
   rec.target = p.text(2);
   rec.pressedPicture = p.text(8);
   rec.pressSound = p.text(9);
-  rec.x = position(p.text(3), s.pageWriteX);
-  rec.y = position(p.text(4), s.pageWriteY);
+  rec.x = position(p.text(3), s.page.writeX);
+  rec.y = position(p.text(4), s.page.writeY);
   rec.width = p.numberOr(5, 0);
   rec.height = p.numberOr(6, 0);
   rec.cursor = cursorType(p.text(7), rec.target);
@@ -262,8 +262,8 @@ void screenLinkModel3(Runtime& rt, const Params& p, bool picture) {
     if (rec.width == 0) rec.width = drawn.width();
     if (rec.height == 0) rec.height = drawn.height();
     // The next text or button continues to the right of the picture.
-    s.pageWriteX = rec.x + rec.width;
-    s.pageWriteY = rec.y;
+    s.page.writeX = rec.x + rec.width;
+    s.page.writeY = rec.y;
   } else if (!p.text(1).empty()) {
     const std::string shown = substituteAllMarkers(p.text(1), s.modelo.model());
     const QSize size = drawLinkText(rt, &st.TelMod3.picture(), &st.TelMod3.canvas, shown, rec.x, rec.y, linkColour(rt), false);

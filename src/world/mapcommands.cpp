@@ -7,7 +7,7 @@
 #include "engine/commandtable.h"
 #include "engine/params.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"

@@ -15,7 +15,7 @@
 #include "engine/scripterror.h"
 #include "imaging/picturecache.h"
 #include "presentation/layout.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "presentation/textmode.h"
@@ -301,7 +301,7 @@ void addObjectLink(Runtime& rt, LinkGroup group, const QRect& cell, const std::s
 // each picture a link running its object's key.
 void pageGrid(Runtime& rt, const Grid& g, int cell) {
   GameState& s = rt.state;
-  auto& page = s.pageBuffer;
+  auto& page = s.page.buffer;
   page.push_back("<div style=\"width:" + intToText(g.width) + "px; height:" + intToText(g.height) +
                  "px; position:absolute; top:" + intToText(g.y) + "px; left:" + intToText(g.x) + "px;\">");
   const std::string size = intToText(cell);
@@ -362,7 +362,7 @@ int cellWidth(const Grid& g) {
 // Model "4": the grid scaled onto the monitor, whatever the target, its
 // links in the screen group.
 void monitorGrid(Runtime& rt, const Grid& g) {
-  const double scale = rt.state.scale;
+  const double scale = rt.state.screen.scale;
   auto scaled = [&](int v) { return static_cast<int>(v * scale); };
   const int x = scaled(g.x), y = scaled(g.y), height = scaled(g.height);
   // One pixel more than the scaled cell, so that cells never leave gaps.
@@ -473,7 +473,7 @@ void showOnPictureScreen(Runtime& rt, const std::string& what, const std::string
 }
 
 void showOnPage(Runtime& rt, const std::string& what, const std::string& text, const std::string& shape) {
-  auto& page = rt.state.pageBuffer;
+  auto& page = rt.state.page.buffer;
   if (what == "tit") {
     page.push_back("<font color=#" + valueParam(rt, 5) + " style=\"font-size:1.3em; \">" + text + "</font>");
   } else if (what == "dsc") {

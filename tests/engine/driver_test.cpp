@@ -24,14 +24,14 @@ void tAppend(Runtime& rt) { rt.state.registers.at(1) += rt.interp.P(1); }
 void tFail(Runtime&) { throw ScriptError("boom"); }
 void tWait(Runtime& rt) { rt.pumpEvents(); }
 void tJump(Runtime& rt) {
-  auto i = findLabel(rt.state.lines, rt.interp.P(1));
+  auto i = findLabel(rt.state.driver.lines, rt.interp.P(1));
   if (!i) return;
-  rt.state.lineIndex = *i + 1;
+  rt.state.driver.lineIndex = *i + 1;
   rt.interp.chainNext = true;
 }
 void tRecall(Runtime& rt) {
-  rt.state.recallScript = rt.interp.P(1);
-  rt.state.recallCountdown = num(rt.interp.P(2));
+  rt.state.driver.recallScript = rt.interp.P(1);
+  rt.state.driver.recallCountdown = num(rt.interp.P(2));
 }
 void tAs(Runtime& rt) {
   // continues as the word in P1 with P2 as its P1
@@ -60,7 +60,7 @@ TEST_F(DriverTest, FreshRunRunsEveryLineThenSavesRegistersAndObjects) {
   EXPECT_EQ(g.reg(1), "one");
   EXPECT_EQ(g.reg(2), "two");
   EXPECT_EQ(s().script, "a");
-  EXPECT_FALSE(s().runInProgress);
+  EXPECT_FALSE(s().driver.runInProgress);
   EXPECT_EQ(g.folder.read("game.rgs").at(2), "two");
   EXPECT_EQ(g.folder.read("game.obx").at(3), "sala");
 
@@ -89,17 +89,17 @@ TEST_F(DriverTest, FailureAbandonsTheRunAndSkipsItsEndButTheProgramGoesOn) {
   g.script("bad", {"t.set 1,before", "t.fail", "t.set 2,after"});
   g.script("recall", {"t.set 3,recalled"});
   const auto savedBefore = g.folder.readRaw("game.rgs");
-  s().recallScript = "recall";
+  s().driver.recallScript = "recall";
   ASSERT_FALSE(g.freshRun("bad"));
   EXPECT_EQ(g.reg(1), "before");  // what ran before the failure stays
   EXPECT_EQ(g.reg(2), "");
   EXPECT_EQ(g.folder.readRaw("game.rgs"), savedBefore);  // no end-of-run save
-  EXPECT_EQ(s().lineIndex, 1);
+  EXPECT_EQ(s().driver.lineIndex, 1);
   ASSERT_EQ(g.host.errors.size(), 1u);
   EXPECT_TRUE(text::contains(g.host.errors[0], "boom"));
   EXPECT_TRUE(text::contains(g.host.errors[0], "bad.scp, line 1"));
   EXPECT_TRUE(text::contains(g.host.errors[0], "t.fail"));
-  EXPECT_FALSE(s().runInProgress);
+  EXPECT_FALSE(s().driver.runInProgress);
 
   g.script("good", {"t.set 2,later"});
   ASSERT_TRUE(g.freshRun("good"));
@@ -130,20 +130,20 @@ TEST_F(DriverTest, ATextBlockNeverClosedFailsWhileOneClosedOnTheLastLineEndsTheS
   ASSERT_TRUE(g.freshRun("v"));
   EXPECT_TRUE(g.host.errors.empty());
   EXPECT_EQ(g.reg(1), "X");
-  EXPECT_EQ(s().lineIndex, 3);  // past the end, as after any last line
+  EXPECT_EQ(s().driver.lineIndex, 3);  // past the end, as after any last line
 }
 
 TEST_F(DriverTest, TriggerReplacesTheRunThatBringsItsCountdownToZero) {
   g.script("a", {"t.app a"});
   g.script("trig", {"t.app T"});
-  s().triggerScript = "trig";
-  s().triggerCountdown = 2;
+  s().driver.triggerScript = "trig";
+  s().driver.triggerCountdown = 2;
   ASSERT_TRUE(g.freshRun("a"));
   quickRun(g.rt, "a");  // a quick run does not count
   ASSERT_TRUE(g.freshRun("a"));
   ASSERT_TRUE(g.freshRun("a"));
   EXPECT_EQ(g.reg(1), "aaTa");
-  EXPECT_EQ(s().triggerCountdown, 0);
+  EXPECT_EQ(s().driver.triggerCountdown, 0);
 }
 
 TEST_F(DriverTest, RecallRunsAfterItsHalfSecondsUnlessAFreshRunCancelsIt) {
@@ -172,7 +172,7 @@ TEST_F(DriverTest, QuickRunHasNoTraceNoSaveAndKeepsTheScriptName) {
   EXPECT_EQ(s().script, "a");
   EXPECT_EQ(g.trace->lines.size(), traced);
   EXPECT_EQ(g.folder.readRaw("game.rgs"), saved);
-  EXPECT_EQ(s().lines.front(), "t.app q");  // the line list is not restored
+  EXPECT_EQ(s().driver.lines.front(), "t.app q");  // the line list is not restored
 
   quickRun(g.rt, "none");  // missing: nothing happens
   EXPECT_EQ(g.reg(1), "aq");
@@ -209,7 +209,7 @@ TEST_F(DriverTest, NestedFreshRunReplacesTheScriptOfTheWaitingRun) {
 TEST_F(DriverTest, RunTimerTickRestoresThePausedScriptAndLine) {
   g.script("a", {"t.app a", "t.wait", "t.app b", "t.app c"});
   g.script("tick", {"t.app T"});
-  s().timerScript = "tick";
+  s().driver.timerScript = "tick";
   g.host.onPump = [&] { runTimerTick(g.rt); };
   ASSERT_TRUE(g.freshRun("a"));
   EXPECT_EQ(g.reg(1), "aTbc");
@@ -234,9 +234,9 @@ TEST_F(DriverTest, AliasesTranslateOnlyWhenTheirValueIsSet) {
 }
 
 TEST_F(DriverTest, VisitLogGetsTheNameAsWrittenAndPressPositionGoesToPtxPty) {
-  s().visitLogName = "visits";
-  s().lastPressX = 12;
-  s().lastPressY = 34;
+  s().driver.visitLogName = "visits";
+  s().screen.lastPressX = 12;
+  s().screen.lastPressY = 34;
   g.script("a", {"t.app a"});
   ASSERT_TRUE(g.freshRun("a&Ptx=7&Pty=8&Prm=hello"));
   ASSERT_TRUE(g.freshRun("@pos"));
@@ -307,7 +307,7 @@ TEST_F(DriverTest, RememberedSplitsAndLabelsBehaveLikeFreshOnes) {
   g.rt.state.registers[1].clear();
   ASSERT_TRUE(g.freshRun("one"));
   quickRun(g.rt, "two");
-  g.rt.state.lineIndex = 0;
+  g.rt.state.driver.lineIndex = 0;
   g.rt.interp.trace.clear();
   runGuarded(g.rt, [&] { runFromLabel(g.rt, ":x"); });
   EXPECT_EQ(g.reg(1), "12a2b2c2b2c");
@@ -340,7 +340,7 @@ TEST_F(DriverTest, ScriptsStartingEachOtherForEverFailAtALimit) {
     EXPECT_TRUE(text::contains(g.host.errors[0], "inside one another 200 deep")) << g.host.errors[0];
     EXPECT_GT(num(g.reg(1)), 90);  // everything the runs did is kept
     EXPECT_EQ(g.rt.interp.runDepth, 0);
-    EXPECT_FALSE(s().runInProgress);
+    EXPECT_FALSE(s().driver.runInProgress);
   }
   g.script("good", {"t.set 2,later"});
   ASSERT_TRUE(g.freshRun("good"));

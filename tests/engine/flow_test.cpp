@@ -87,7 +87,7 @@ TEST_F(Flow, GosubDoesNotNestAndReturnNeedsAGosub) {
   g.script("noret", {"reg$ 2,n"});
   g.script("b", {"gosub noret"});
   ASSERT_TRUE(run("b"));
-  EXPECT_EQ(g.rt.state.returnLine, 0);
+  EXPECT_EQ(g.rt.state.driver.returnLine, 0);
   g.script("c", {"gosub noret"});
   ASSERT_TRUE(run("c"));
   EXPECT_EQ(g.reg(2), "nn");
@@ -220,19 +220,19 @@ TEST_F(Flow, IfarqJumpsOrRunsAScript) {
 }
 
 TEST_F(Flow, StopWaitsForAKeyOrAPress) {
-  g.rt.state.heldKey = 0;
-  g.host.onPump = [&] { g.rt.state.heldKey = 37; };
+  g.rt.state.screen.heldKey = 0;
+  g.host.onPump = [&] { g.rt.state.screen.heldKey = 37; };
   g.script("a", {"stop 4"});
   ASSERT_TRUE(run("a"));
   EXPECT_EQ(g.reg(4), "Left");
-  EXPECT_EQ(g.rt.state.heldKey, 0);
+  EXPECT_EQ(g.rt.state.screen.heldKey, 0);
 
   g.host.onPump = [&] {
-    g.rt.state.heldKey = 'A';
-    g.rt.state.pressButton = "btrg";
+    g.rt.state.screen.heldKey = 'A';
+    g.rt.state.screen.pressButton = "btrg";
   };
   g.script("b", {"break 999"});  // above the register count: register 0
   ASSERT_TRUE(run("b"));
   EXPECT_EQ(g.reg(0), "btrg");  // a press wins over a key
-  EXPECT_EQ(g.rt.state.pressButton, "");
+  EXPECT_EQ(g.rt.state.screen.pressButton, "");
 }

@@ -1,6 +1,6 @@
 // The single-wave command and the six sound slots: what scripts see in the
 // slot state, and what a real (dummy-driver) sound device does.
-#include "media/soundslots.h"
+#include "runtime/soundslots.h"
 
 #include <QByteArray>
 #include <QFile>

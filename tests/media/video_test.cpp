@@ -331,8 +331,8 @@ TEST_F(VideoPanel, MouseOnTheVideoHitTestsTheScreenLinks) {
 
   press(QPoint(15, 15));
   EXPECT_EQ(w().Msg->toPlainText(), "alvo");
-  EXPECT_EQ(rt().state.lastPressX, 25);
-  EXPECT_EQ(rt().state.lastPressY, 25);
+  EXPECT_EQ(rt().state.screen.lastPressX, 25);
+  EXPECT_EQ(rt().state.screen.lastPressY, 25);
   EXPECT_TRUE(showing());
   release(QPoint(16, 17));
   EXPECT_EQ(runs("alvo"), 1);

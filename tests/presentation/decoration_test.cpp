@@ -129,7 +129,7 @@ TEST_F(DecorationGame, AFreshRunEmptiesTheSubtitleAndMovesItOutOfSight) {
 
 TEST_F(DecorationGame, Model4SubtitleIsScaledOnTheMonitorWithTheShadowAlwaysOffset) {
   ASSERT_TRUE(run({"modo= 4"}));
-  const double scale = state().scale;
+  const double scale = state().screen.scale;
   ASSERT_NE(scale, 1.0);
   ASSERT_TRUE(run({"legenda= Hello,10,20,100,30,,12,FF0000,FF0000"}));
   const QLabel* text = monitor().Legda;
@@ -274,7 +274,7 @@ TEST_F(DecorationGame, ShapeFailuresAreTraced) {
 
 TEST_F(DecorationGame, Model4ShapesAreScaledOntoTheMonitorBuffer) {
   ASSERT_TRUE(run({"modo= 4"}));
-  const double scale = state().scale;
+  const double scale = state().screen.scale;
   ASSERT_NE(scale, 1.0);
   ASSERT_TRUE(run({"shape= red.bmp,10,20,,,porta"}));
   auto s = [&](int n) { return static_cast<int>(n * scale); };
@@ -350,7 +350,7 @@ TEST_F(DecorationGame, ScrollDefaultsToTheWholeScreenAndAStepOfOneAndAHalfFontSi
 
 TEST_F(DecorationGame, Model4ScrollScalesWhatIsGivenButNotTheDefaultedSize) {
   ASSERT_TRUE(run({"modo= 4"}));
-  const double scale = state().scale;
+  const double scale = state().screen.scale;
   ASSERT_NE(scale, 1.0);
   QImage& m = monitor().monitorBuffer;
   m = gradient(m.size());

@@ -22,7 +22,7 @@ struct PageTest : ::testing::Test {
     t.linkColour = "FFFF00";
     t.visitedColour = "00FF00";
   }
-  std::vector<std::string>& page() { return g.rt.state.pageBuffer; }
+  std::vector<std::string>& page() { return g.rt.state.page.buffer; }
   LoadedGame g;
 };
 
@@ -132,11 +132,11 @@ TEST_F(PageTest, PageAddressesStartRunsWithTheirLinkParameters) {
 TEST_F(PageTest, ARunThatAddsNothingLeavesTheCompletedPageAlone) {
   GameState& s = g.rt.state;
   html::rebuildPage(s);
-  s.pageBuffer.push_back("text");
+  s.page.buffer.push_back("text");
   EXPECT_TRUE(html::pageChangedSinceCompleted(s));
   html::completePage(s);
   EXPECT_FALSE(html::pageChangedSinceCompleted(s));
-  s.pageBuffer.push_back("more");
+  s.page.buffer.push_back("more");
   EXPECT_TRUE(html::pageChangedSinceCompleted(s));
   html::rebuildPage(s);
   EXPECT_TRUE(html::pageChangedSinceCompleted(s));

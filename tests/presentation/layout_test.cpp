@@ -57,7 +57,7 @@ TEST_F(LayoutGame, ModelSwitchShowsThePageAndSizesTheViewport) {
     EXPECT_EQ(w.Msg->isVisibleTo(&w), c.strip) << c.model;
   }
   ASSERT_TRUE(run({"modo= 0"}));
-  EXPECT_EQ(p->rt().state.textEffect, "direto");
+  EXPECT_EQ(p->rt().state.screen.textEffect, "direto");
   ASSERT_TRUE(run({"modo= 3"}));
   EXPECT_EQ(w.TelMod3->picture().size(), QSize(400 - 18, 260 - 10));
 }
@@ -101,7 +101,7 @@ TEST_F(LayoutGame, SettingsCommands) {
   EXPECT_EQ(s.config.at(40), "a b,c");
   EXPECT_TRUE(traced("defini= 200 <- fora da faixa v\xE1lida"));
   EXPECT_TRUE(traced("defini= -1 <- fora da faixa v\xE1lida"));
-  EXPECT_EQ(s.textEffect, "scrollup");
+  EXPECT_EQ(s.screen.textEffect, "scrollup");
   EXPECT_TRUE(traced("efeito= wobble <- efeito n\xE3o implementado"));
   EXPECT_EQ(s.typingDelay, 0);
   EXPECT_EQ(s.config.at(89), "back.png");

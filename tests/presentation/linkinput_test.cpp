@@ -182,8 +182,8 @@ TEST_F(LinkInputTest, ReleasingALinkOnEachSurfaceReachesItsTarget) {
     far.x = 150;
     links().add(c.group, far);
     QTest::mouseClick(w().*c.surface, Qt::LeftButton, {}, QPoint(25, 48));
-    EXPECT_EQ(rt().state.lastPressX, 25);
-    EXPECT_EQ(rt().state.lastPressY, 48);
+    EXPECT_EQ(rt().state.screen.lastPressX, 25);
+    EXPECT_EQ(rt().state.screen.lastPressY, 48);
     EXPECT_EQ(links().insideX, 5);
     EXPECT_EQ(links().insideY, 18);
     EXPECT_EQ(links().mouseState, 0);
@@ -205,7 +205,7 @@ TEST_F(LinkInputTest, PressShowsThePressedPictureAndReleaseTheNormalOne) {
   // Stretched over width x height pixels; the hit test's far edge is not painted.
   EXPECT_EQ(shown.pixel(59, 49), qRgb(0, 255, 0));
   EXPECT_EQ(shown.pixel(60, 49), qRgb(0, 0, 0));
-  EXPECT_EQ(rt().state.pressButton, "");  // only the game screen names buttons
+  EXPECT_EQ(rt().state.screen.pressButton, "");  // only the game screen names buttons
   QTest::mouseRelease(w().TelCmd, Qt::RightButton, Qt::ControlModifier, QPoint(60, 50));
   EXPECT_EQ(shown.pixel(40, 40), qRgb(0, 0, 255));
   EXPECT_EQ(links().insideX, 40);
@@ -214,17 +214,17 @@ TEST_F(LinkInputTest, PressShowsThePressedPictureAndReleaseTheNormalOne) {
 }
 
 TEST_F(LinkInputTest, GameScreenPressRunsTheClickScriptAndNamesTheButton) {
-  rt().state.clickScript = "clique";
+  rt().state.screen.clickScript = "clique";
   QTest::mousePress(w().Tela, Qt::MiddleButton, {}, QPoint(5, 6));
   EXPECT_EQ(reg(5), "clicou");
-  EXPECT_EQ(rt().state.pressButton, "btmd");
+  EXPECT_EQ(rt().state.screen.pressButton, "btmd");
   EXPECT_EQ(links().hovered, -1);
   // The click script runs as a fresh run, which clears it until a script
   // sets it again.
   EXPECT_EQ(rt().state.script, "clique");
-  EXPECT_EQ(rt().state.clickScript, "");
+  EXPECT_EQ(rt().state.screen.clickScript, "");
   QTest::mouseRelease(w().Tela, Qt::MiddleButton, {}, QPoint(5, 6));
-  EXPECT_EQ(rt().state.pressButton, "");
+  EXPECT_EQ(rt().state.screen.pressButton, "");
   // Presses elsewhere do not run it.
   rt().state.registers.at(5).clear();
   QTest::mouseClick(w().TelCmd, Qt::LeftButton, {}, QPoint(5, 6));

@@ -4,7 +4,7 @@
 
 #include "engine/commandtable.h"
 #include "engine/scripterror.h"
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 #include "support/gamefolder.h"
 
 namespace corvant {
@@ -221,8 +221,8 @@ TEST_F(LinkCommandsTest, ZeraLinksResetsOneGroupOrAllButTheWindows) {
 
 TEST_F(LinkCommandsTest, GetClickAndGetXYStoreIntoNumberedOrNamedRegisters) {
   g.rt.state.registerNames.at(7) = "px";
-  g.rt.state.lastPressX = 10;
-  g.rt.state.lastPressY = 20;
+  g.rt.state.screen.lastPressX = 10;
+  g.rt.state.screen.lastPressY = 20;
   links().insideX = 3;
   links().insideY = -4;
   for (const char* word : {"getclick", "getclick="}) {

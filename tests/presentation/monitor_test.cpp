@@ -28,7 +28,7 @@ TEST_F(MonitorGame, Model4FitsTheLogicalScreenBetweenTwoBars) {
   const MonitorFit fit = fitMonitor(320, 240, W.width(), W.height());
   EXPECT_TRUE(m.isVisible());
   EXPECT_FALSE(p->window().isVisible());
-  EXPECT_DOUBLE_EQ(p->rt().state.scale, fit.scale);
+  EXPECT_DOUBLE_EQ(p->rt().state.screen.scale, fit.scale);
   EXPECT_EQ(m.PanMon->geometry(), QRect(fit.left, fit.top, fit.width, fit.height));
   EXPECT_EQ(m.monitorBuffer.size(), QSize(fit.width, fit.height));
   // The bars cover exactly what the picture leaves free.
@@ -45,7 +45,7 @@ TEST_F(MonitorGame, Model4FitsTheLogicalScreenBetweenTwoBars) {
   ASSERT_TRUE(run({"modo= 1"}));
   EXPECT_FALSE(m.isVisible());
   EXPECT_TRUE(p->window().isVisible());
-  EXPECT_DOUBLE_EQ(p->rt().state.scale, 1.0);
+  EXPECT_DOUBLE_EQ(p->rt().state.screen.scale, 1.0);
 }
 
 TEST_F(MonitorGame, DrawingInModel4LandsOnTheMonitor) {
@@ -59,7 +59,7 @@ TEST_F(MonitorGame, DrawingInModel4LandsOnTheMonitor) {
   // nothing on the monitor, and the end of the run shows the buffer.
   EXPECT_EQ(m.Monitor->picture().pixel(w - 1, h - 1), qRgb(0, 0, 255));
   EXPECT_EQ(m.Monitor->picture().pixel(1, h + 2), 0xFF102030u);
-  EXPECT_EQ(m.margins.top, static_cast<int>(8 * p->rt().state.scale) + h);
+  EXPECT_EQ(m.margins.top, static_cast<int>(8 * p->rt().state.screen.scale) + h);
 
   ASSERT_TRUE(run({"clearbuf 00FF00,0,0,1,1"}));
   EXPECT_EQ(m.monitorBuffer.pixel(w - 1, h - 1), qRgb(0, 255, 0));  // the whole buffer, not the rectangle
@@ -72,13 +72,13 @@ TEST_F(MonitorGame, AreasAreScaledAndAReleaseReportsLogicalPixels) {
   ASSERT_TRUE(run({"modo= 4", "click red.bmp,hit,100,50,20,10"}));
   GameState& s = p->rt().state;
   const LinkRecord& rec = s.links.records[0];
-  const double scale = s.scale;
+  const double scale = s.screen.scale;
   EXPECT_EQ(rec.x, static_cast<int>(100 * scale));
   EXPECT_EQ(rec.width, static_cast<int>(20 * scale));
   EXPECT_EQ(monitor().Monitor->picture().pixel(rec.x + 1, rec.y + 1), qRgb(255, 0, 0));
 
   // Release at (205, 110) on a link at (100, 50) with scale 2.5: (42, 24).
-  s.scale = 2.5;
+  s.screen.scale = 2.5;
   LinkRecord& area = s.links.records[0];
   area.x = 100;
   area.y = 50;
@@ -104,7 +104,7 @@ TEST_F(MonitorGame, AClickScriptRunsOnlyBesideTheAreas) {
   PictureWidget* surface = monitor().Monitor;
   ASSERT_TRUE(run(setUp));
   s.registers[2] = s.registers[3] = "0";
-  const int inside = 2, beside = static_cast<int>(30 * s.scale);
+  const int inside = 2, beside = static_cast<int>(30 * s.screen.scale);
   QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(beside, beside));
   EXPECT_EQ(s.registers[2], "1");
   EXPECT_EQ(s.registers[3], "0");
@@ -116,7 +116,7 @@ TEST_F(MonitorGame, AClickScriptRunsOnlyBesideTheAreas) {
 
 TEST_F(LayoutGame, Model2ShowsPicturesAsPageLines) {
   ASSERT_TRUE(run({"modo= 2", "tela= red.bmp", "display= red.bmp,tel,0,0,,,center", "display= red.bmp,tel,0,0,20,,left"}));
-  const auto& page = p->rt().state.pageBuffer;
+  const auto& page = p->rt().state.page.buffer;
   const std::string base = p->rt().state.paths.fileBase;
   auto has = [&](const std::string& line) { return std::find(page.begin(), page.end(), line) != page.end(); };
   EXPECT_TRUE(has("<img src=" + base + "red.bmp width=300px border=0>"));

@@ -153,10 +153,10 @@ TEST_F(PictureGame, TelaStretchesOverTheScreenAtOnceAndSetsTheClickScript) {
   ASSERT_TRUE(run({"tela= small.bmp,onclick", "clearbuf", "pausa 1"}));
   p->host.onPump = nullptr;
   EXPECT_TRUE(seenDuringRun);
-  EXPECT_EQ(p->rt().state.clickScript, "onclick");
-  EXPECT_EQ(p->rt().state.screenPicture, "small.bmp");
+  EXPECT_EQ(p->rt().state.screen.clickScript, "onclick");
+  EXPECT_EQ(p->rt().state.screen.picture, "small.bmp");
   ASSERT_TRUE(run({"tela= small.bmp,onclick", "tela= small.bmp,nothere", "tela= missing.bmp"}));
-  EXPECT_EQ(p->rt().state.clickScript, "onclick");
+  EXPECT_EQ(p->rt().state.screen.clickScript, "onclick");
   EXPECT_TRUE(std::any_of(sink->lines.begin(), sink->lines.end(),
                           [](const std::string& l) { return text::contains(l, ",nothere <--- script n\xE3o existe"); }));
 }

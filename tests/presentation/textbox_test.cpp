@@ -202,8 +202,8 @@ TEST_F(TextBoxGame, TheTextCursorEndsUnderTheLastLine) {
   ASSERT_TRUE(run({"modo= 3"}));
   for (const auto& c : cases) {
     ASSERT_TRUE(run({c.lineHeight, "print= a \xA7 b \xA7 c,10,40"}));
-    EXPECT_EQ(s().pageWriteY, c.y) << c.lineHeight;
-    EXPECT_EQ(s().pageWriteX, 0) << c.lineHeight;
+    EXPECT_EQ(s().page.writeY, c.y) << c.lineHeight;
+    EXPECT_EQ(s().page.writeX, 0) << c.lineHeight;
   }
   EXPECT_TRUE(traced("entrelinha= 20"));
 
@@ -211,15 +211,15 @@ TEST_F(TextBoxGame, TheTextCursorEndsUnderTheLastLine) {
   // display= keeps it.
   ASSERT_TRUE(run({"modo= 1"}));
   ASSERT_TRUE(run({"print= a \xA7" "b,0,100"}));
-  EXPECT_EQ(s().pageWriteY, 118);
+  EXPECT_EQ(s().page.writeY, 118);
   ASSERT_TRUE(run({"display= a \xA7" "b,tel,0,100"}));
-  EXPECT_EQ(s().pageWriteY, 136);
+  EXPECT_EQ(s().page.writeY, 136);
 }
 
 TEST_F(TextBoxGame, ThePageCursorCommandsAndThePageGrowingDownward) {
   ASSERT_TRUE(run({"postxt= 5,5"}));
   EXPECT_TRUE(traced("postxt=  <--- n\xE3o est\xE1 no modo 3"));
-  EXPECT_EQ(s().pageWriteX, 0);
+  EXPECT_EQ(s().page.writeX, 0);
 
   ASSERT_TRUE(run({"modo= 3"}));
   ASSERT_TRUE(run({"postxt= 30,50", "print= @a|x|,-1,-1", "postxt= $,70", "print= @b|x|,-1,-1", "postxt= ,q"}));
@@ -227,15 +227,15 @@ TEST_F(TextBoxGame, ThePageCursorCommandsAndThePageGrowingDownward) {
   EXPECT_EQ(record(60).y, 50);
   EXPECT_EQ(record(61).x, 30);
   EXPECT_EQ(record(61).y, 70);
-  EXPECT_EQ(s().pageWriteX, 30);
-  EXPECT_EQ(s().pageWriteY, 0);
+  EXPECT_EQ(s().page.writeX, 30);
+  EXPECT_EQ(s().page.writeY, 0);
   EXPECT_TRUE(traced("postxt= 30,50"));
   EXPECT_TRUE(traced("postxt= 30,70"));
 
   ASSERT_TRUE(run({"postxt= 0,100", "lnfeed="}));
-  EXPECT_EQ(s().pageWriteY, 110);
+  EXPECT_EQ(s().page.writeY, 110);
   ASSERT_TRUE(run({"postxt= 0,100", "lnfeed= 30", "lnfeed= x"}));
-  EXPECT_EQ(s().pageWriteY, 130);
+  EXPECT_EQ(s().page.writeY, 130);
 
   // The page (250 rows) grows to reach the cursor, and by a line and ten
   // rows each time a line would pass its end.
@@ -246,15 +246,15 @@ TEST_F(TextBoxGame, ThePageCursorCommandsAndThePageGrowingDownward) {
   ASSERT_TRUE(run({"postxt= 0,250", "print= a \xA7 b \xA7 c,,,,10"}));
   EXPECT_EQ(page.picture().height(), 260 + 28 + 28);
   EXPECT_EQ(page.height(), 260 + 28 + 28);
-  EXPECT_EQ(s().pageWriteY, 250 + 36 + 18);
+  EXPECT_EQ(s().page.writeY, 250 + 36 + 18);
   EXPECT_EQ(page.picture().pixel(370, 310), kBackground);
   EXPECT_EQ(w().Tela3->picture().height(), 316);  // shown at the end of the run
 
   // Nothing happens outside model 3.
   ASSERT_TRUE(run({"modo= 1"}));
-  const int y = s().pageWriteY;
+  const int y = s().page.writeY;
   ASSERT_TRUE(run({"lnfeed= 40"}));
-  EXPECT_EQ(s().pageWriteY, y);
+  EXPECT_EQ(s().page.writeY, y);
 }
 
 TEST_F(TextBoxGame, TheBoxIsFilledUnlessItHasTheBackgroundColour) {
@@ -308,7 +308,7 @@ TEST_F(TextBoxGame, DisplayWritesTextOnTheScreenOrAsAPageLine) {
 
   ASSERT_TRUE(run({"modo= 2"}));
   ASSERT_TRUE(run({"display= Hi~you,tel,0,0,,,14,00FF00,BIU", "display= Hi,tel,0,0,,,,,B"}));
-  const auto& page = s().pageBuffer;
+  const auto& page = s().page.buffer;
   auto onPage = [&](const std::string& line) { return std::find(page.begin(), page.end(), line) != page.end(); };
   EXPECT_TRUE(onPage("<font face=Arial color=#00FF00 style=14px; <b><em><u>Hi&nbsp;you</u></em></b></font>"));
   EXPECT_TRUE(onPage("<font face=Arial color=#FFFFFF style=12px; <b>Hi</b></font>"));
@@ -318,7 +318,7 @@ TEST_F(TextBoxGame, Model4DrawsOnTheMonitorAndStopsAtTheBoxHeight) {
   ASSERT_TRUE(run({"modo= 4"}));
   // Logical pixels are monitor pixels at scale 1; the monitor buffer keeps
   // its size.
-  s().scale = 1.0;
+  s().screen.scale = 1.0;
   s().exits[static_cast<size_t>(Direction::North)] = "hall";
   const QImage& buffer = p->rt().monitor->monitorBuffer;
   ASSERT_TRUE(run({"szelink= 3", "print= @a|@norte| \xA7 @b|2| \xA7 @c|3|,10,10,200,54"}));

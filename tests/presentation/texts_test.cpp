@@ -62,7 +62,7 @@ TEST_F(LayoutGame, MessageCommandsByModel) {
   // Model 3: a line feed moves the page's text cursor by 12 + 6 pixels.
   ASSERT_TRUE(run({"modo= 3", "fntsize= 12"}));
   ASSERT_TRUE(run({"autocls off", "fntsize= 12", "modo= 3", "linefeed"}));
-  EXPECT_EQ(s.pageWriteY, 18);
+  EXPECT_EQ(s.page.writeY, 18);
 }
 
 TEST_F(LayoutGame, FontAndColourSettings) {

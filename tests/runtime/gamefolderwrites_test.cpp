@@ -95,7 +95,7 @@ std::vector<Writer> writers() {
       {"addmap=", ".bmp", {"addmap= 0,0,peca.bmp,$alvo"}, ""},
       {"getfoto", "", {"display= peca.bmp,tel,0,0", "getfoto $alvo"}, ".jpg"},
       // No command sets the visit log name yet; the driver writes the log.
-      {"visit log", "", {"/"}, ".txt", [](Runtime& rt, const std::string& name) { rt.state.visitLogName = name; }},
+      {"visit log", "", {"/"}, ".txt", [](Runtime& rt, const std::string& name) { rt.state.driver.visitLogName = name; }},
   };
 }
 
@@ -116,7 +116,7 @@ TEST_F(ConfinedGame, NamesOutsideTheGameFolderAreRefusedByEveryWriter) {
       rt.state.registers.at(5) = name;
       if (w.prepare) w.prepare(rt, name);
       EXPECT_TRUE(run(w.lines));
-      rt.state.visitLogName.clear();
+      rt.state.driver.visitLogName.clear();
       EXPECT_TRUE(traced(kOutside));
       EXPECT_EQ(outside(), "x");
       EXPECT_EQ(victim(), "the player's own file");
@@ -136,7 +136,7 @@ TEST_F(ConfinedGame, ALinkOutOfTheGameFolderIsOutside) {
     p->rt().state.registers.at(5) = "door/y" + w.suffix;
     if (w.prepare) w.prepare(p->rt(), "door/y");
     EXPECT_TRUE(run(w.lines));
-    p->rt().state.visitLogName.clear();
+    p->rt().state.driver.visitLogName.clear();
     EXPECT_TRUE(traced(kOutside));
     EXPECT_EQ(outside(), "x");
   }
@@ -166,7 +166,7 @@ TEST_F(ConfinedGame, NamesInsideTheGameFolderStillWork) {
       rt.state.registers.at(5) = asked + w.suffix;
       if (w.prepare) w.prepare(rt, asked);
       EXPECT_TRUE(run(w.lines));
-      rt.state.visitLogName.clear();
+      rt.state.driver.visitLogName.clear();
       EXPECT_FALSE(traced(kOutside));
       EXPECT_EQ(f.exists(file), w.writes != nullptr) << file;
       QFile::remove(f.path() + QString::fromStdString(file));

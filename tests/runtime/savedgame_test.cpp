@@ -21,8 +21,8 @@ TEST(SavedGameLoad, ReplacesEveryListAndTakesStateFromTheSavedConfiguration) {
   GameState s;
   s.paths.gameFolder = f.path();
   s.registerCount = 3;  // names are checked against the count before the load
-  s.triggerCountdown = 4;
-  s.timerScript = "tick";
+  s.driver.triggerCountdown = 4;
+  s.driver.timerScript = "tick";
   ASSERT_EQ(loadGame(s, "game"), "");
   EXPECT_TRUE(s.gameLoaded);
   EXPECT_EQ(s.registerCount, 3);
@@ -35,8 +35,8 @@ TEST(SavedGameLoad, ReplacesEveryListAndTakesStateFromTheSavedConfiguration) {
   EXPECT_EQ(s.objeto, "chave");
   EXPECT_EQ(s.posic, "quarto");
   EXPECT_EQ(s.paths.adventureFolder, f.path());
-  EXPECT_EQ(s.triggerCountdown, 0);
-  EXPECT_EQ(s.timerScript, "");
+  EXPECT_EQ(s.driver.triggerCountdown, 0);
+  EXPECT_EQ(s.driver.timerScript, "");
   EXPECT_TRUE(text::startsWith(s.paths.fileBase, "file:///"));
   EXPECT_EQ(s.paths.fileBase.back(), '/');
 }

@@ -266,7 +266,7 @@ TEST_F(InputGame, EnterOnAnEmptyLineRepeatsThePlace) {
   EXPECT_EQ(r(1), "");
 
   s().posic = "sala";
-  s().textEffect = "scrollup";
+  s().screen.textEffect = "scrollup";
   w().MsgMd0->setPlainText("old");
   type("");
   EXPECT_EQ(r(1), "sala");
@@ -402,19 +402,19 @@ TEST_F(InputGame, TheTextPageHandsKeysToTheCommandLineAndRecordsPresses) {
 
   QWidget* area = w().MsgMd0->viewport();
   QTest::mousePress(area, Qt::RightButton, Qt::ControlModifier, QPoint(12, 7));
-  EXPECT_EQ(s().pressButton, "btrg");
+  EXPECT_EQ(s().screen.pressButton, "btrg");
   EXPECT_EQ(s().links.mouseState, 8);
-  EXPECT_EQ(s().lastPressX, 12);
-  EXPECT_EQ(s().lastPressY, 7);
+  EXPECT_EQ(s().screen.lastPressX, 12);
+  EXPECT_EQ(s().screen.lastPressY, 7);
   QTest::mouseRelease(area, Qt::RightButton, {}, QPoint(12, 7));
-  EXPECT_EQ(s().pressButton, "");
+  EXPECT_EQ(s().screen.pressButton, "");
   EXPECT_EQ(s().links.mouseState, 0);
 }
 
 TEST_F(InputGame, TheMonitorCommandBoxFollowsTheInputBox) {
   ASSERT_TRUE(run({"setmode= 4"}));
   ASSERT_NE(p->rt().monitor, nullptr);
-  const double scale = s().scale;
+  const double scale = s().screen.scale;
   QLineEdit* box = p->rt().monitor->Inpt4;
   r(5) = "oi";
   ASSERT_TRUE(run({"inptdef= Arial,00FF00,FF0000,10,1", "inptcmd= 5,10,20,100,30"}));

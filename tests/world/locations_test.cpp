@@ -222,7 +222,7 @@ struct LinkButtons : ScriptedGame {
   const LinkRecord& record(int i) { return links().records[static_cast<size_t>(i)]; }
   // The page also holds its header and trailer around the lines a run adds.
   bool pageHas(const std::string& line) {
-    const auto& page = rt().state.pageBuffer;
+    const auto& page = rt().state.page.buffer;
     return std::find(page.begin(), page.end(), line) != page.end();
   }
 };
@@ -350,8 +350,8 @@ TEST_F(LinkButtons, ScreenLinksInTheOtherModels) {
 
   // Model 3: at the page's text cursor, which then moves past the picture.
   ASSERT_TRUE(run({"modo= 3", "autocls off"}));
-  rt().state.pageWriteX = 10;
-  rt().state.pageWriteY = 30;
+  rt().state.page.writeX = 10;
+  rt().state.page.writeY = 30;
   ASSERT_TRUE(run({"lnkscr= porta.bmp,x,,,,,,,", "lnkscr= Texto,y"}));
   const LinkRecord& pic = record(60);
   EXPECT_EQ(QRect(pic.x, pic.y, pic.width, pic.height), QRect(10, 30, 50, 20));
@@ -362,8 +362,8 @@ TEST_F(LinkButtons, ScreenLinksInTheOtherModels) {
   const LinkRecord& txt = record(61);
   EXPECT_EQ(QPoint(txt.x, txt.y), QPoint(60, 30));
   EXPECT_GT(txt.width, 0);
-  EXPECT_EQ(rt().state.pageWriteX, 60);
-  EXPECT_EQ(rt().state.pageWriteY, 30);
+  EXPECT_EQ(rt().state.page.writeX, 60);
+  EXPECT_EQ(rt().state.page.writeY, 30);
   EXPECT_TRUE(rowHas(w().TelMod3->picture(), 30 + txt.height / 2, 60, 60 + txt.width, qRgb(0, 255, 0)) ||
               rowHas(w().TelMod3->picture(), 30 + txt.height / 2 + 1, 60, 60 + txt.width, qRgb(0, 255, 0)));
   ASSERT_TRUE(run({"lnkscr= ,z,5,b,7"}));

@@ -258,14 +258,14 @@ TEST_F(MapGame, TheMarkerAndTheMapFollowTheMouse) {
 
   // The map: the grabbed point stays under the pointer.
   QTest::mousePress(w().MapJog, Qt::LeftButton, {}, QPoint(300, 200));
-  EXPECT_EQ(rt().state.pressButton, "btlf");
+  EXPECT_EQ(rt().state.screen.pressButton, "btlf");
   EXPECT_EQ(rt().state.links.mouseState, 1);
-  EXPECT_EQ(rt().state.lastPressX, 300);
-  EXPECT_EQ(rt().state.lastPressY, 200);
+  EXPECT_EQ(rt().state.screen.lastPressX, 300);
+  EXPECT_EQ(rt().state.screen.lastPressY, 200);
   QTest::mouseMove(w().MapJog, QPoint(280, 190));
   EXPECT_EQ(scroll(), QPoint(120, 60));
   QTest::mouseRelease(w().MapJog, Qt::LeftButton, {}, QPoint(300, 200));
-  EXPECT_EQ(rt().state.pressButton, "");
+  EXPECT_EQ(rt().state.screen.pressButton, "");
   EXPECT_EQ(rt().state.links.mouseState, 0);
   // Moving without a press scrolls nothing.
   QTest::mouseMove(w().MapJog, QPoint(250, 150));

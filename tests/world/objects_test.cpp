@@ -499,7 +499,7 @@ TEST_F(ObjectScreen, TheHtmlPageReceivesTheGridAsLinkedPictures) {
       "<a href=Scp=coin><img src=" + base + "blue.bmp width=30 height=30 border=0></a>",
       "</div>",
   };
-  const auto& page = state().pageBuffer;
+  const auto& page = state().page.buffer;
   EXPECT_NE(std::search(page.begin(), page.end(), grid.begin(), grid.end()), page.end())
       << text::joinLines(page);
   EXPECT_FALSE(link(0).active);
@@ -508,7 +508,7 @@ TEST_F(ObjectScreen, TheHtmlPageReceivesTheGridAsLinkedPictures) {
 TEST_F(ObjectScreen, TheMonitorGridIsScaledAndLinkedOnTheScreenGroup) {
   ASSERT_TRUE(run({"modo= 4"}));
   ASSERT_TRUE(run({"dispobj= sala,fnc,10,20,60,60,2"}));
-  const double scale = state().scale;
+  const double scale = state().screen.scale;
   const int cell = static_cast<int>(30 * scale) + 1;
   const int x = static_cast<int>(10 * scale), y = static_cast<int>(20 * scale);
   EXPECT_EQ(QRect(link(0).x, link(0).y, link(0).width, link(0).height), QRect(x, y, cell, cell));
@@ -565,7 +565,7 @@ TEST_F(ObjectScreen, ShowObjectOnTheHtmlPage) {
       "<img src=" + base + "red.bmp width=180 height=50 border=0 align=left>",
       "<img src=" + base + "blue.bmp width=180 height=20 border=0 >",
   };
-  const auto& page = state().pageBuffer;
+  const auto& page = state().page.buffer;
   EXPECT_NE(std::search(page.begin(), page.end(), lines.begin(), lines.end()), page.end()) << text::joinLines(page);
 }
 

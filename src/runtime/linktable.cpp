@@ -1,4 +1,4 @@
-#include "presentation/linktable.h"
+#include "runtime/linktable.h"
 
 namespace corvant {
 

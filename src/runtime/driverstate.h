@@ -1,0 +1,25 @@
+#pragma once
+// The execution driver's state: the current script's lines, where the run
+// is, and what it returns to or runs later. Every run, nested or not,
+// shares it.
+#include <string>
+
+#include "engine/linelist.h"
+
+namespace corvant {
+
+struct DriverState {
+  LineList lines;
+  int lineIndex = 0;
+  bool runInProgress = false;
+  std::string returnScript;
+  int returnLine = -1;
+  int recallCountdown = 0;  // half-seconds
+  std::string recallScript;
+  int triggerCountdown = 0;
+  std::string triggerScript;
+  std::string timerScript;
+  std::string visitLogName;
+};
+
+}  // namespace corvant
