@@ -10,7 +10,7 @@
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "runtime/savedgame.h"
 
 using namespace corvant;

@@ -29,7 +29,15 @@ LAYERS = {
     "windows": 5, "minigame": 5, "network": 5,
     "app": 6,
 }
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]+"')
+# Known exceptions, each with the reason it still stands. Keep this short.
+ALLOWED = {
+    # The parsed line list remembers each line's handler lookup and splits
+    # lines with the engine's syntax; it belongs to the driver's state but
+    # needs the command table's cache type and the line syntax, which have
+    # not been split out of the engine yet.
+    ("runtime/driverstate.h", "engine/linelist.h"),
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"(([^/"]+)/[^"]+)"')
 
 
 def main() -> int:
@@ -46,7 +54,9 @@ def main() -> int:
             match = INCLUDE.match(line)
             if not match:
                 continue
-            target = match.group(1)
+            included, target = match.group(1), match.group(2)
+            if (path.relative_to(root).as_posix(), included) in ALLOWED:
+                continue
             if target in LAYERS and LAYERS[target] > LAYERS[folder]:
                 problems.append(f"{path}:{number}: {folder} (layer {LAYERS[folder]}) includes {target} "
                                 f"(layer {LAYERS[target]}): {line.strip()}")

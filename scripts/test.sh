@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy CORVANT_NO_DIALOGS=1
 jobs=$(nproc)
 
+echo "== layers"
+python3 scripts/check-layers.py
 echo "== build"
 bash scripts/build.sh -DCORVANT_WERROR=ON
 echo "== tests"

@@ -13,7 +13,7 @@
 #include "app/playinput.h"
 #include "app/program.h"
 #include "windows/mainwindow.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 
 namespace corvant {

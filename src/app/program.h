@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "runtime/host.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "runtime/startup.h"
 
 namespace corvant {

@@ -11,7 +11,7 @@
 #include "engine/commandtable.h"
 #include "engine/gameclock.h"
 #include "engine/params.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 

@@ -5,7 +5,7 @@
 #include "engine/commandtable.h"
 #include "engine/driver.h"
 #include "engine/params.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 
 namespace corvant {

@@ -5,10 +5,10 @@
 
 #include "engine/linesyntax.h"
 #include "engine/params.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "engine/scriptfiles.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "runtime/savedgame.h"
 #include "text/numbers.h"
 #include "text/strings.h"

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "engine/scripterror.h"
-#include "runtime/runtime.h"
+#include "runtime/scripterror.h"
+#include "engine/runtime.h"
 #include "text/strings.h"
 
 namespace corvant {

@@ -4,7 +4,7 @@
 #include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/textcapture.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 namespace {

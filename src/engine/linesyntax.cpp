@@ -1,6 +1,6 @@
 #include "engine/linesyntax.h"
 
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 

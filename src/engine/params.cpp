@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "engine/linesyntax.h"
-#include "engine/scripterror.h"
-#include "runtime/runtime.h"
+#include "runtime/scripterror.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 

@@ -1,6 +1,6 @@
 #include "engine/scriptfiles.h"
 
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "runtime/files.h"
 #include "text/numbers.h"
 #include "text/strings.h"

@@ -2,7 +2,7 @@
 #include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/params.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 
 namespace corvant {

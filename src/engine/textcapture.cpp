@@ -2,7 +2,7 @@
 
 #include "engine/linesyntax.h"
 #include "engine/params.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 

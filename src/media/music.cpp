@@ -6,7 +6,7 @@
 #include "media/audio.h"
 #include "runtime/config.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 

@@ -10,7 +10,7 @@
 #include "media/music.h"
 #include "media/video.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 
 namespace corvant {

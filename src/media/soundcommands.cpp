@@ -16,7 +16,7 @@
 #include "media/builtinwaves.h"
 #include "runtime/soundslots.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 

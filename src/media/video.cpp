@@ -5,7 +5,7 @@
 #include "engine/params.h"
 #include "media/videoplayer.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "text/strings.h"

@@ -2,7 +2,7 @@
 
 #include "presentation/layout.h"
 #include "presentation/pictures.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 

@@ -2,7 +2,7 @@
 
 #include "media/audio.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 
 namespace corvant {

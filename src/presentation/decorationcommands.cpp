@@ -1,7 +1,6 @@
 // Subtitles, the overlay, shapes, scrolling and mirroring of the screen.
 #include <QFontMetrics>
 #include <QPainter>
-#include <QStackedWidget>
 
 #include <array>
 
@@ -15,7 +14,7 @@
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "text/strings.h"

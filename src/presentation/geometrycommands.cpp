@@ -2,7 +2,6 @@
 // defcmd, deffnc, the message strip's bars, the panel and screen canvases,
 // focus, the monitor's letterbox and the model 3 page length.
 #include <QPainter>
-#include <QScrollBar>
 
 #include <array>
 #include <optional>
@@ -11,10 +10,10 @@
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "presentation/layout.h"
 #include "stage/stage.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 

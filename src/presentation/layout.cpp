@@ -3,11 +3,11 @@
 #include <QPainter>
 
 #include "engine/linesyntax.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "presentation/htmlpage.h"
 #include "stage/stage.h"
 #include "presentation/pictures.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 

@@ -11,7 +11,7 @@
 #include "stage/stage.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 
 namespace corvant {

@@ -3,7 +3,7 @@
 
 #include "stage/stage.h"
 #include "presentation/pictures.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 namespace {

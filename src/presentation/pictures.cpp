@@ -6,7 +6,7 @@
 #include "imaging/picturecache.h"
 #include "presentation/textbox.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 namespace {

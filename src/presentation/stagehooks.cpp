@@ -6,7 +6,7 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "engine/scriptfiles.h"
 #include "media/music.h"
 #include "media/video.h"
@@ -15,7 +15,7 @@
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "runtime/savedgame.h"
 #include "runtime/startup.h"
 #include "text/cp1252.h"

@@ -6,7 +6,7 @@
 #include "presentation/layout.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/strings.h"
 #include "engine/keys.h"
 #include "world/mappage.h"

@@ -3,10 +3,10 @@
 #include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "presentation/htmlpage.h"
 #include "presentation/textoutput.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/strings.h"
 
 namespace corvant {

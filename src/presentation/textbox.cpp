@@ -11,7 +11,7 @@
 #include "presentation/layout.h"
 #include "runtime/linktable.h"
 #include "stage/stage.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
 

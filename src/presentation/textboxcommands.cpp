@@ -7,7 +7,7 @@
 #include "engine/params.h"
 #include "stage/stage.h"
 #include "presentation/textbox.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 
 namespace corvant {

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 
 #include "stage/stage.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "runtime/textsettings.h"
 #include "text/cp1252.h"
 

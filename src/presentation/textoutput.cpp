@@ -2,7 +2,7 @@
 
 #include "presentation/htmlpage.h"
 #include "presentation/textmode.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 

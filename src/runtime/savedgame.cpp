@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "runtime/files.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"

@@ -7,7 +7,7 @@
 #include "presentation/layout.h"
 #include "presentation/backdropcontent.h"
 #include "presentation/pictures.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/strings.h"
 
 namespace corvant {

@@ -13,7 +13,7 @@
 #include "engine/keys.h"
 #include "presentation/clicksound.h"
 #include "presentation/stageinput.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "windows/mainwindow.h"
 #include "text/cp1252.h"
 #include "world/commandline.h"

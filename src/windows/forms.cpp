@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 

@@ -22,7 +22,7 @@
 #include "engine/driver.h"
 #include "engine/guard.h"
 #include "presentation/htmlpage.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
 

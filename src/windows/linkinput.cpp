@@ -4,7 +4,7 @@
 
 #include "windows/mainwindow.h"
 #include "presentation/stageinput.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 

@@ -7,7 +7,7 @@
 #include "engine/guard.h"
 #include "presentation/layout.h"
 #include "presentation/stageinput.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "windows/mainwindow.h"
 #include "world/mappage.h"
 

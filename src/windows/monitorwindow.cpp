@@ -10,7 +10,7 @@
 #include "runtime/linktable.h"
 #include "presentation/pictures.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
 #include "windows/commandlineinput.h"

@@ -19,7 +19,7 @@
 #include "media/audio.h"
 #include "presentation/stageinput.h"
 #include "windows/mainwindow.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/cp1252.h"
 
 namespace corvant::media {

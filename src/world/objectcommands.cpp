@@ -12,7 +12,7 @@
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "imaging/picturecache.h"
 #include "presentation/layout.h"
 #include "runtime/linktable.h"
@@ -20,7 +20,7 @@
 #include "presentation/pictures.h"
 #include "presentation/textmode.h"
 #include "runtime/files.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "text/numbers.h"
 #include "world/objects.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "runtime/files.h"
 #include "runtime/gamestate.h"
 #include "runtime/savedgame.h"

@@ -2,7 +2,7 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "engine/scriptfiles.h"
 #include "support/gamefolder.h"
 #include "text/strings.h"

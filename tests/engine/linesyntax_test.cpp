@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/linesyntax.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 
 using namespace corvant;
 

@@ -9,7 +9,7 @@
 
 #include "engine/driver.h"
 #include "engine/params.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "support/gamefolder.h"
 
 using namespace corvant;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "engine/scriptfiles.h"
 #include "support/gamefolder.h"
 

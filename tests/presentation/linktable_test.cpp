@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "engine/commandtable.h"
-#include "engine/scripterror.h"
+#include "runtime/scripterror.h"
 #include "runtime/linktable.h"
 #include "support/gamefolder.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/trace.h"
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 #include "support/testhost.h"
 
 namespace corvant::test {

@@ -1,4 +1,4 @@
-#include "runtime/runtime.h"
+#include "engine/runtime.h"
 
 namespace corvant {
 
