@@ -236,21 +236,6 @@ void endButtonReleased(Runtime& rt) {
   rt.host.requestQuit(0, QuitBy::Player);
 }
 
-namespace {
-
-void drawOverMonitorLink(Runtime& rt, const std::string& name, const LinkRecord& rec) {
-  if (name.empty() || !files::exists(files::join(rt.state.paths.graphicsFolder, name))) return;
-  loadPicture(rt, name, Surface::BufShp);
-  const QImage& picture = rt.stage.BufShp.picture();
-  if (picture.isNull()) return;
-  const QSize size(rec.width > 0 ? rec.width : picture.width(), rec.height > 0 ? rec.height : picture.height());
-  PictureSurface& monitor = rt.stage.monitor.Monitor;
-  drawTransparent(monitor.picture(), picture, QRect(QPoint(rec.x, rec.y), size));
-  monitor.update();
-}
-
-}  // namespace
-
 void monitorPointerMove(Runtime& rt, QPoint pos) {
   LinkTable& links = rt.state.links;
   links.hovered = links.hitTest(LinkGroup::Screen, pos.x(), pos.y());
@@ -272,7 +257,7 @@ void monitorPointerPress(Runtime& rt, QPoint pos) {
     // all, not even its sound.
     if (rec.pressedPicture.empty()) return;
     playClickSound(rt, rec.pressSound);
-    drawOverMonitorLink(rt, rec.pressedPicture, rec);
+    drawOver(rt, rt.stage.monitor.Monitor, rec.pressedPicture, rec);
     rt.pumpEvents();
   });
 }
@@ -283,7 +268,7 @@ void monitorPointerRelease(Runtime& rt, QPoint pos) {
   const LinkRecord rec = s.links.records[static_cast<size_t>(s.links.hovered)];
   runGuarded(rt, [&] {
     if (!rec.pressedPicture.empty()) {
-      drawOverMonitorLink(rt, rec.picture, rec);
+      drawOver(rt, rt.stage.monitor.Monitor, rec.picture, rec);
       rt.pumpEvents();
     }
     // Scripts think in logical pixels, whatever the monitor's size.
