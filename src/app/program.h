@@ -39,6 +39,8 @@ class Program {
 
   Runtime& runtime() { return rt_; }
   TForm1& mainWindow() { return *form1_; }
+  TForm10& monitorWindow() { return *form10_; }
+  TForm1F& backdropWindow() { return *form1F_; }
 
  private:
   std::unique_ptr<media::AudioDevice> audio_;

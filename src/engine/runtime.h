@@ -21,10 +21,6 @@ class AudioDevice;
 class VideoPlayer;
 }  // namespace media
 
-class TForm1;
-class TForm10;
-class TForm1F;
-
 struct Runtime {
   explicit Runtime(Host& host);
 
@@ -37,11 +33,6 @@ struct Runtime {
   Host& host;
   // The presentation side of a run; a do-nothing set until windows attach.
   RunHooks* hooks;
-  // The main window, once it exists; null in tests that run without one.
-  TForm1* form1 = nullptr;
-  // The monitor of model "4" and the full-screen backdrop, once they exist.
-  TForm10* monitor = nullptr;
-  TForm1F* backdrop = nullptr;
   // Sound output, owned by the program; null where nothing may sound.
   media::AudioDevice* audio = nullptr;
   // The player behind the video panel, where a window provides one.

@@ -44,7 +44,6 @@ TForm1F::TForm1F(Runtime& rt) : QWidget(nullptr, Qt::Window | Qt::FramelessWindo
   Imag->installEventFilter(this);
   Image1 = new PictureWidget(rt.stage.backdrop.Image1, this);
   Image1->installEventFilter(this);
-  rt_.backdrop = this;
   hide();
 
   const ConfigList& c = rt_.state.config;
@@ -57,7 +56,6 @@ TForm1F::TForm1F(Runtime& rt) : QWidget(nullptr, Qt::Window | Qt::FramelessWindo
 
 TForm1F::~TForm1F() {
   views_.clear();
-  if (rt_.backdrop == this) rt_.backdrop = nullptr;
 }
 
 void TForm1F::setContent(const std::string& pictureOrColour) { setBackdropContent(rt_, pictureOrColour); }

@@ -60,7 +60,6 @@ TForm1::TForm1(Runtime& rt, const LaunchOptions& launch)
   new CommandLineInput(rt_, *this);
   new MapInput(rt_, *this);
   new media::VideoStage(rt_, *this);
-  rt_.form1 = this;
   startedOk_ = openGame(rt_, launch);
   if (!startedOk_) return;
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -79,7 +78,6 @@ TForm1::~TForm1() {
       delete watcher;
   }
   views_.clear();
-  if (rt_.form1 == this) rt_.form1 = nullptr;
 }
 
 namespace {

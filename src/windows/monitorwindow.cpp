@@ -62,13 +62,11 @@ TForm10::TForm10(Runtime& rt)
   monitorBuffer = QImage(640, 420, QImage::Format_RGB32);
   monitorBuffer.fill(Qt::black);
   setCursor(Qt::ArrowCursor);
-  rt_.monitor = this;
   hide();
 }
 
 TForm10::~TForm10() {
   views_.clear();
-  if (rt_.monitor == this) rt_.monitor = nullptr;
 }
 
 

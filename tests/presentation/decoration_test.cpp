@@ -44,7 +44,7 @@ struct DecorationGame : LayoutGame {
   }
   TForm1& w() { return p->window(); }
   GameState& state() { return p->rt().state; }
-  TForm10& monitor() { return *p->rt().monitor; }
+  TForm10& monitor() { return p->program->monitorWindow(); }
   QRgb buffer(int x, int y) { return w().screenBuffer.pixel(x, y); }
   QRgb shown(int x, int y) { return w().Tela->picture().pixel(x, y); }
   QColor colourOf(const QLabel* label) { return label->palette().color(QPalette::WindowText); }

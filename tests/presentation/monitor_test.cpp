@@ -15,7 +15,7 @@ using corvant::test::LayoutGame;
 namespace {
 
 struct MonitorGame : LayoutGame {
-  TForm10& monitor() { return *p->rt().monitor; }
+  TForm10& monitor() { return p->program->monitorWindow(); }
   QSize screenArea() const { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
 };
 
@@ -128,7 +128,7 @@ TEST_F(LayoutGame, Model2ShowsPicturesAsPageLines) {
 }
 
 TEST_F(LayoutGame, FundoShowsAColourOrAPictureBehindTheGameAndHides) {
-  TForm1F& backdrop = *p->rt().backdrop;
+  TForm1F& backdrop = p->program->backdropWindow();
   ASSERT_TRUE(run({"fundo= 0000FF"}));
   EXPECT_TRUE(backdrop.isVisible());
   EXPECT_FALSE(backdrop.Imag->isVisibleTo(&backdrop));
@@ -147,7 +147,7 @@ TEST_F(LayoutGame, FundoShowsAColourOrAPictureBehindTheGameAndHides) {
 }
 
 TEST_F(LayoutGame, TheBackdropToggleMovesTheGameToASecondMonitorAndBack) {
-  TForm1F& backdrop = *p->rt().backdrop;
+  TForm1F& backdrop = p->program->backdropWindow();
   TForm1& w = p->window();
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
   backdrop.move(0, 0);

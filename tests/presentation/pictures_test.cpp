@@ -106,7 +106,7 @@ TEST_F(PictureGame, AnEventDuringThePictureLoadDoesNotSwapThePicture) {
       eventDuring = rt.interp.word;
       QImage blue(20, 10, QImage::Format_RGB32);
       blue.fill(Qt::blue);
-      rt.form1->BufShp->surface().setPicture(blue);
+      rt.stage.BufShp.setPicture(blue);
     };
     // The loader lets events in only when they have waited a while: wait
     // until they have, so that it does on its next picture.

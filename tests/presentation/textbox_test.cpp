@@ -320,7 +320,7 @@ TEST_F(TextBoxGame, Model4DrawsOnTheMonitorAndStopsAtTheBoxHeight) {
   // its size.
   s().screen.scale = 1.0;
   s().exits[static_cast<size_t>(Direction::North)] = "hall";
-  const QImage& buffer = p->rt().monitor->monitorBuffer;
+  const QImage& buffer = p->program->monitorWindow().monitorBuffer;
   ASSERT_TRUE(run({"szelink= 3", "print= @a|@norte| \xA7 @b|2| \xA7 @c|3|,10,10,200,54"}));
   EXPECT_EQ(record(0).target, "@norte");  // translated when it runs
   EXPECT_EQ(record(0).y, 10);

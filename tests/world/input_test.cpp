@@ -413,9 +413,9 @@ TEST_F(InputGame, TheTextPageHandsKeysToTheCommandLineAndRecordsPresses) {
 
 TEST_F(InputGame, TheMonitorCommandBoxFollowsTheInputBox) {
   ASSERT_TRUE(run({"setmode= 4"}));
-  ASSERT_NE(p->rt().monitor, nullptr);
+  
   const double scale = s().screen.scale;
-  QLineEdit* box = p->rt().monitor->Inpt4;
+  QLineEdit* box = p->program->monitorWindow().Inpt4;
   r(5) = "oi";
   ASSERT_TRUE(run({"inptdef= Arial,00FF00,FF0000,10,1", "inptcmd= 5,10,20,100,30"}));
   EXPECT_EQ(box->font().pointSize(), static_cast<int>(std::trunc(10 * scale)));
@@ -434,8 +434,8 @@ TEST_F(InputGame, TheMonitorCommandBoxFollowsTheInputBox) {
 
 TEST_F(InputGame, EnterInTheMonitorCommandBoxRunsTheTypedCommand) {
   ASSERT_TRUE(run({"setmode= 4"}));
-  QLineEdit* box = p->rt().monitor->Inpt4;
-  p->rt().monitor->show();
+  QLineEdit* box = p->program->monitorWindow().Inpt4;
+  p->program->monitorWindow().show();
   auto enter = [&](const QString& typed) {
     box->clear();
     QTest::keyClicks(box, typed);

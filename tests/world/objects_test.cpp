@@ -515,7 +515,7 @@ TEST_F(ObjectScreen, TheMonitorGridIsScaledAndLinkedOnTheScreenGroup) {
   EXPECT_EQ(QRect(link(1).x, link(1).y, link(1).width, link(1).height), QRect(x + cell, y, cell, cell));
   EXPECT_EQ(QRect(link(2).x, link(2).y, link(2).width, link(2).height), QRect(x, y + cell, cell, cell));
   EXPECT_FALSE(link(20).active);
-  const QImage& shown = p->rt().monitor->Monitor->picture();
+  const QImage& shown = p->program->monitorWindow().Monitor->picture();
   EXPECT_EQ(middleOf(shown, 0), qRgb(255, 0, 0));
   EXPECT_EQ(middleOf(shown, 2), qRgb(0, 0, 255));
 }
