@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes from a layer above its own.
+# Run by a shell too (`bash scripts/check-layers.py`): the next line hands
+# the file to Python there, and is a plain string to Python itself.
+''''exec python3 -- "$0" "$@" # '''
+# Fails when a source file includes from a layer above its own.
+#
+# The layers, lowest first; a folder may include its own layer and those
+# below it:
+#
+#   0  text, imaging      characters, numbers, picture files
+#   1  runtime            the game's state: configuration, saved games, files
+#   2  stage              what the game shows, as plain data
+#   3  engine             line syntax, the driver, the command table
+#   4  presentation, world, media
+#                         the stage's behaviour and the subsystems' commands
+#   5  windows, minigame, network
+#                         the Qt windows: views of the stage
+#   6  app                the program
+#
+# Usage: check-layers.py [SOURCE_ROOT]   (default: src beside this script)
 
-The layers, lowest first; a folder may include its own layer and those
-below it:
-
-  0  text, imaging      characters, numbers, picture files
-  1  runtime            the game's state: configuration, saved games, files
-  2  stage              what the game shows, as plain data
-  3  engine             line syntax, the driver, the command table
-  4  presentation, world, media
-                        the stage's behaviour and the subsystems' commands
-  5  windows, minigame, network
-                        the Qt windows: views of the stage
-  6  app                the program
-
-Usage: check-layers.py [SOURCE_ROOT]   (default: src beside this script)
-"""
 import pathlib
 import re
 import sys
