@@ -79,4 +79,17 @@ void Params::set(int n, std::string value) {
   values_.at(static_cast<size_t>(n - 1)) = std::move(value);
 }
 
+LinkRecord buttonFromParams(const Params& p) {
+  LinkRecord rec;
+  rec.picture = p.text(1);
+  rec.target = p.text(2);
+  rec.pressedPicture = p.text(8);
+  rec.pressSound = p.text(9);
+  rec.x = p.number(3);
+  rec.y = p.number(4);
+  rec.width = p.number(5);
+  rec.height = p.number(6);
+  return rec;
+}
+
 }  // namespace corvant

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/linktable.h"
+
 namespace corvant {
 
 struct Runtime;
@@ -63,5 +65,10 @@ class Params {
   bool copied_ = false;
   std::array<std::string, 9> values_;
 };
+
+// A button as the link commands give it: picture or text, target, x, y,
+// width, height, (cursor), pressed picture, press sound. The numbers must
+// convert; the cursor is each command's own rule and is left to it.
+LinkRecord buttonFromParams(const Params& p);
 
 }  // namespace corvant

@@ -42,15 +42,7 @@ QSize measuredText(const QFont& font, const std::string& s) {
 // linkpainel=: a link on the window background, drawn at once.
 void addBackgroundLink(Runtime& rt) {
   const Params p = Params::copy(rt);
-  LinkRecord rec;
-  rec.picture = p.text(1);
-  rec.target = p.text(2);
-  rec.pressedPicture = p.text(8);
-  rec.pressSound = p.text(9);
-  rec.x = p.number(3);
-  rec.y = p.number(4);
-  rec.width = p.number(5);
-  rec.height = p.number(6);
+  LinkRecord rec = buttonFromParams(p);
   rec.cursor = rec.target.empty() ? p.number(7) : 1;
   Stage& st = rt.stage;
   if (namesPicture(rec.picture)) {

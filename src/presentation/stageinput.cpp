@@ -115,14 +115,6 @@ std::optional<LinkGroup> linkGroupOf(const Stage& st, const PictureSurface& surf
   return std::nullopt;
 }
 
-PictureSurface* surfaceNamed(Stage& st, std::string_view name) {
-  for (PictureSurface* s : {&st.Tela, &st.TelCmd, &st.Imp, &st.Tela3, &st.MapJog, &st.Voce, &st.btFim, &st.TelAber,
-                            &st.monitor.Monitor}) {
-    if (s->name() == name) return s;
-  }
-  return nullptr;
-}
-
 namespace {
 
 // The picture viewer takes over Tela and Tela3 while it runs; it does not
@@ -196,15 +188,6 @@ void pointerRelease(Runtime& rt, PictureSurface& surface, const PointerEvent& e)
     links.insideY = e.pos.y() - rec.y;
     activateLinkTarget(rt, rec.target, scrolling ? TargetRules::ScriptsAndAddresses : TargetRules::Full);
   });
-}
-
-void click(Runtime& rt, PictureSurface& surface, QPoint pos) {
-  PointerEvent e;
-  e.pos = pos;
-  pointerMove(rt, surface, pos);
-  pointerPress(rt, surface, e);
-  e.buttons = Qt::NoButton;
-  pointerRelease(rt, surface, e);
 }
 
 void otherPress(Runtime& rt, const PointerEvent& e, bool onSubtitle) {

@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "runtime/linktable.h"
 
@@ -54,9 +53,6 @@ void toggleMapPage(Runtime& rt);
 // The surfaces of the main window whose links answer the mouse (Tela,
 // TelCmd, Imp, Tela3) and their link groups; nothing for other surfaces.
 std::optional<LinkGroup> linkGroupOf(const Stage& st, const PictureSurface& surface);
-// A component of the main window by the game's name for it; null for names
-// that are not picture surfaces.
-PictureSurface* surfaceNamed(Stage& st, std::string_view name);
 
 // The pointer over, pressed on and released on a surface of the main window.
 // Moves update the link under the pointer and the surface's cursor; a press
@@ -65,8 +61,6 @@ PictureSurface* surfaceNamed(Stage& st, std::string_view name);
 void pointerMove(Runtime& rt, PictureSurface& surface, QPoint pos);
 void pointerPress(Runtime& rt, PictureSurface& surface, const PointerEvent& e);
 void pointerRelease(Runtime& rt, PictureSurface& surface, const PointerEvent& e);
-// A whole click (press and release at one point), as a player's would be.
-void click(Runtime& rt, PictureSurface& surface, QPoint pos);
 
 // The subtitle answers a press like the screen's background (its click
 // script runs); the viewport and the command line only record the buttons.

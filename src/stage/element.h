@@ -94,7 +94,6 @@ class Element {
   void repaintNow() { notify(StageChange::Repaint); }
 
   void bind(ElementView* view) { view_ = view; }
-  bool hasView() const { return view_ != nullptr; }
 
   // A view reports what the player did to it (dragged, typed, scrolled)
   // through the component's own setters inside this guard, so the change is

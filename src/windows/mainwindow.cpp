@@ -1,47 +1,24 @@
 #include "windows/mainwindow.h"
 
-#include "presentation/clicksound.h"
-#include "presentation/htmlpage.h"
-#include "windows/htmlview.h"
-#include "presentation/layout.h"
-#include "windows/linkinput.h"
-#include "presentation/stagehooks.h"
-#include "presentation/stageinput.h"
-#include "presentation/overlay.h"
-#include "presentation/pictures.h"
-
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QSaveFile>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
-
-#include <cstdio>
+#include <QWheelEvent>
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "engine/linesyntax.h"
-#include "runtime/scripterror.h"
-#include "engine/scriptfiles.h"
-#include "imaging/picture.h"
-#include "runtime/files.h"
 #include "engine/runtime.h"
-#include "runtime/savedgame.h"
+#include "presentation/stagehooks.h"
+#include "presentation/stageinput.h"
 #include "runtime/startup.h"
-#include "text/cp1252.h"
-#include "windows/forms.h"
-#include "windows/monitorwindow.h"
-#include "media/music.h"
-#include "media/video.h"
-#include "windows/videostage.h"
 #include "windows/commandlineinput.h"
-#include "world/commandline.h"
-#include "engine/keys.h"
+#include "windows/forms.h"
+#include "windows/htmlview.h"
+#include "windows/linkinput.h"
 #include "windows/mapinput.h"
-#include "world/mappage.h"
+#include "windows/videostage.h"
 
 namespace corvant {
 

@@ -5,17 +5,13 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "presentation/clicksound.h"
-#include "presentation/stageinput.h"
-#include "runtime/linktable.h"
-#include "presentation/pictures.h"
-#include "runtime/files.h"
+#include "engine/keys.h"
 #include "engine/runtime.h"
+#include "presentation/stageinput.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
 #include "windows/commandlineinput.h"
 #include "world/commandline.h"
-#include "engine/keys.h"
 
 namespace corvant {
 namespace {

@@ -14,7 +14,6 @@
 #include <QTextOption>
 #include <QValidator>
 
-#include <functional>
 
 namespace corvant {
 namespace {

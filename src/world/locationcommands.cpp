@@ -298,15 +298,7 @@ void addScreenLink(Runtime& rt) {
 void panelLinkFrom(Runtime& rt, const Params& p) {
   Stage& st = rt.stage;
   if (st.Abok2.isHidden()) return;
-  LinkRecord rec;
-  rec.picture = p.text(1);
-  rec.target = p.text(2);
-  rec.pressedPicture = p.text(8);
-  rec.pressSound = p.text(9);
-  rec.x = p.number(3);
-  rec.y = p.number(4);
-  rec.width = p.number(5);
-  rec.height = p.number(6);
+  LinkRecord rec = buttonFromParams(p);
   rec.cursor = cursorType(p.text(7), rec.target);
   QImage& panel = st.panelBuffer;
   if (namesPicture(rec.picture)) {
