@@ -54,5 +54,7 @@ void registerMapCommands(CommandTable&);
 void registerInputCommands(CommandTable&);
 // playmusic, volume=, looping=: the music player and the video panel.
 void registerMusicCommands(CommandTable&);
+// memo=, margem=, scrollbar=, fndmemo=: the text viewer.
+void registerTextViewerCommands(CommandTable&);
 
 }  // namespace corvant

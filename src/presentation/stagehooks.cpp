@@ -14,6 +14,7 @@
 #include "presentation/layout.h"
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
+#include "presentation/textviewer.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
 #include "runtime/savedgame.h"
@@ -24,12 +25,16 @@
 
 namespace corvant {
 
-void StageHooks::beforeRun(bool fresh) { media::stopVideoForRun(rt_, fresh); }
+void StageHooks::beforeRun(bool fresh) {
+  media::stopVideoForRun(rt_, fresh);
+  viewerBackgroundsFollowSwitch(rt_);
+}
 
 void StageHooks::resetInputsForFreshRun() {
   media::stopVideoForRun(rt_, true);
   hideInputBoxes(rt_);
   rt_.stage.Abok0.setCurrentIndex(Stage::PageDefault);
+  resetTextViewerForFreshRun(rt_);
 }
 
 void StageHooks::setRunTimer(int intervalMs) {

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "stage/surfaces.h"
+#include "stage/textviewer.h"
 
 namespace corvant {
 
@@ -26,6 +27,8 @@ struct MonitorStage {
   TextLabel Sombra{"Sombra", QRect(), true};
   TextLabel Legda{"Legda", QRect(), true};
   LineInput Inpt4{"Inpt4", QRect(50, 5, 185, 26), true};
+  // The text viewer's panel on the monitor (moSbx, moFnd, moImg, moLb0, moLb1).
+  TextViewerPanel memo;
 
   // Everything drawn in model "4" lands here first; the end of a run and
   // `refresh` copy it onto Monitor.
@@ -70,7 +73,8 @@ struct Stage {
   TextLabel Legda{"Legda"};
   Element Palco{"Palco", QRect(), true};
   Element Cine{"Cine"};
-  Element moSbx{"moSbx", QRect(), true};
+  // The text viewer's panel (moSbx, moFnd, moImg, moLb0, moLb1).
+  TextViewerPanel memo;
   TextLabel BarraTop{"BarraTop"};
   TextArea MsgMd0{"MsgMd0"};
   BrowserPage WebB{"WebB"};
@@ -116,6 +120,8 @@ struct Stage {
   } mapReturn;
 
   MonitorStage monitor;
+  // The text viewer's settings and scroll state, for both windows.
+  TextViewerState textViewer;
   BackdropStage backdrop;
 };
 

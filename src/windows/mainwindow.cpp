@@ -11,6 +11,7 @@
 #include "engine/guard.h"
 #include "engine/runtime.h"
 #include "presentation/stagehooks.h"
+#include "presentation/scroller.h"
 #include "presentation/stageinput.h"
 #include "runtime/startup.h"
 #include "windows/commandlineinput.h"
@@ -193,7 +194,18 @@ void TForm1::createGamePage(QWidget* page) {
   Legda = views_.bind<LabelView>(st.Legda, named(new QLabel(PanTel), st.Legda));
   Palco = views_.bind<PlainView>(st.Palco, named(new QWidget(PanTel), st.Palco));
   Cine = views_.bind<PlainView>(st.Cine, named(new QWidget(Palco), st.Cine));
-  moSbx = views_.bind<PlainView>(st.moSbx, named(new QWidget(page1), st.moSbx));
+  moSbx = views_.bind<PlainView>(st.memo.moSbx, named(new QWidget(page1), st.memo.moSbx));
+  moFnd = new PictureWidget(st.memo.moFnd, moSbx);
+  moImg = new PictureWidget(st.memo.moImg, moSbx);
+  moImg->setMouseTracking(true);
+  moLb0 = views_.bind<LabelView>(st.memo.moLb0, named(new QLabel(moSbx), st.memo.moLb0));
+  moLb1 = views_.bind<LabelView>(st.memo.moLb1, named(new QLabel(moSbx), st.memo.moLb1));
+  connect(moImg, &PictureWidget::pressed, this,
+          [this](QMouseEvent* e) { viewerPicturePress(rt_, ViewerWindow::Main, pointerEvent(*e)); });
+  connect(moImg, &PictureWidget::moved, this,
+          [this](QMouseEvent* e) { viewerPictureMove(rt_, ViewerWindow::Main, e->position().toPoint()); });
+  connect(moImg, &PictureWidget::released, this,
+          [this](QMouseEvent* e) { viewerPictureRelease(rt_, ViewerWindow::Main, pointerEvent(*e)); });
 
   QWidget* page0 = Abok1->widget(Page0);
   BarraTop = views_.bind<LabelView>(st.BarraTop, named(new QLabel(page0), st.BarraTop));
@@ -268,6 +280,25 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // Every event of the application passes here: look at the type first.
   const QEvent::Type type = event->type();
   if (outsideShape(watched, event)) return true;
+  if (type == QEvent::Wheel && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+    // Every turn of the wheel on the window scrolls the text viewer one
+    // step, whatever lies under the pointer and however far it turned. A
+    // control that leaves the wheel to its parent passes it on: it counts
+    // once, where it first arrived, at the control under the pointer.
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!static_cast<QWidget*>(watched)->childAt(wheel->position().toPoint())) {
+      const QPoint delta = wheel->angleDelta().isNull() ? wheel->pixelDelta() : wheel->angleDelta();
+      viewerWheel(rt_, ViewerWindow::Main, delta.y());
+    }
+  }
+  if (watched == moLb1 && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                           type == QEvent::MouseButtonRelease)) {
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (type == QEvent::MouseButtonPress) viewerThumbPress(rt_, ViewerWindow::Main, pos);
+    else if (type == QEvent::MouseMove) viewerThumbMove(rt_, ViewerWindow::Main, pos);
+    else viewerThumbRelease(rt_, ViewerWindow::Main);
+    return true;
+  }
   // The wheel over the scrolling screen moves it by the wheel's own
   // distance, wherever inside the box the pointer is.
   if (type == QEvent::Wheel && watched->isWidgetType() && Sbox2->isAncestorOf(static_cast<QWidget*>(watched))) {

@@ -55,6 +55,11 @@ class TForm1 : public QWidget {
   QWidget* Palco = nullptr;
   QWidget* Cine = nullptr;
   QWidget* moSbx = nullptr;
+  // The text viewer inside moSbx: background, text picture, track, thumb.
+  PictureWidget* moFnd = nullptr;
+  PictureWidget* moImg = nullptr;
+  QLabel* moLb0 = nullptr;
+  QLabel* moLb1 = nullptr;
   QLabel* BarraTop = nullptr;
   QPlainTextEdit* MsgMd0 = nullptr;
   QWidget* WebB = nullptr;

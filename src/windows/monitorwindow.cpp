@@ -2,11 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "engine/driver.h"
 #include "engine/guard.h"
 #include "engine/keys.h"
 #include "engine/runtime.h"
+#include "presentation/scroller.h"
 #include "presentation/stageinput.h"
 #include "text/cp1252.h"
 #include "text/strings.h"
@@ -55,6 +57,17 @@ TForm10::TForm10(Runtime& rt)
   Inpt4->setObjectName(QStringLiteral("Inpt4"));
   Inpt4->installEventFilter(this);
   watchMonitorCommandBox(rt_, Inpt4);
+  st.memo.moSbx.setFillsBackground(true);
+  moSbx = views_.bind<PlainView>(st.memo.moSbx, namedWidget("moSbx", PanMon));
+  moFnd = new PictureWidget(st.memo.moFnd, moSbx);
+  moImg = new PictureWidget(st.memo.moImg, moSbx);
+  moImg->setMouseTracking(true);
+  moLb0 = views_.bind<LabelView>(st.memo.moLb0, new QLabel(moSbx));
+  moLb0->setObjectName(QStringLiteral("moLb0"));
+  moLb1 = views_.bind<LabelView>(st.memo.moLb1, new QLabel(moSbx));
+  moLb1->setObjectName(QStringLiteral("moLb1"));
+  moImg->installEventFilter(this);
+  moLb1->installEventFilter(this);
   monitorBuffer = QImage(640, 420, QImage::Format_RGB32);
   monitorBuffer.fill(Qt::black);
   setCursor(Qt::ArrowCursor);
@@ -68,6 +81,7 @@ TForm10::~TForm10() {
 
 bool TForm10::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Inpt4) return commandBoxKey(event) || QWidget::eventFilter(watched, event);
+  if (watched == moImg || watched == moLb1) return viewerMouse(watched, event) || QWidget::eventFilter(watched, event);
   if (watched != Monitor) return QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
@@ -77,6 +91,32 @@ bool TForm10::eventFilter(QObject* watched, QEvent* event) {
   else if (type == QEvent::MouseButtonPress) monitorPointerPress(rt_, pos);
   else monitorPointerRelease(rt_, pos);
   return QWidget::eventFilter(watched, event);
+}
+
+// The text viewer's picture and thumb; the monitor drags on its own.
+bool TForm10::viewerMouse(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+  if (!press && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+  auto* e = static_cast<QMouseEvent*>(event);
+  const PointerEvent pointer = pointerEvent(*e, type == QEvent::MouseButtonDblClick);
+  if (watched == moImg) {
+    if (press) viewerPicturePress(rt_, ViewerWindow::Monitor, pointer);
+    else if (type == QEvent::MouseMove) viewerPictureMove(rt_, ViewerWindow::Monitor, pointer.pos);
+    else viewerPictureRelease(rt_, ViewerWindow::Monitor, pointer);
+  } else {
+    if (press) viewerThumbPress(rt_, ViewerWindow::Monitor, pointer.pos);
+    else if (type == QEvent::MouseMove) viewerThumbMove(rt_, ViewerWindow::Monitor, pointer.pos);
+    else viewerThumbRelease(rt_, ViewerWindow::Monitor);
+  }
+  return true;
+}
+
+// Every turn of the wheel that no control takes reaches the window.
+void TForm10::wheelEvent(QWheelEvent* e) {
+  const QPoint delta = e->angleDelta().isNull() ? e->pixelDelta() : e->angleDelta();
+  viewerWheel(rt_, ViewerWindow::Monitor, delta.y());
+  e->accept();
 }
 
 // The window sees keys before its controls: Enter runs the click script, and

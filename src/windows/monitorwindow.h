@@ -28,6 +28,12 @@ class TForm10 : public QWidget {
   QLabel* Sombra = nullptr;
   QLabel* Legda = nullptr;
   QLineEdit* Inpt4 = nullptr;
+  // The text viewer: panel, background, text picture, track, thumb.
+  QWidget* moSbx = nullptr;
+  PictureWidget* moFnd = nullptr;
+  PictureWidget* moImg = nullptr;
+  QLabel* moLb0 = nullptr;
+  QLabel* moLb1 = nullptr;
 
   // Everything drawn in model "4" lands here first; the end of a run and
   // `refresh` copy it onto Monitor.
@@ -41,11 +47,13 @@ class TForm10 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   bool windowKeyPress(QKeyEvent* e);
   void windowKeyRelease(QKeyEvent* e);
   bool commandBoxKey(QEvent* event);
+  bool viewerMouse(QObject* watched, QEvent* event);
 
   Runtime& rt_;
   StageViews views_;
