@@ -189,6 +189,15 @@ TEST_F(ViewerGame, PosxyPlacesTheNextLineOnlyThenTheMarginReturns) {
   EXPECT_GE(picture().height(), 340);
 }
 
+TEST_F(ViewerGame, ANewSizeWithoutALineHeightGetsLinesThatFitIt) {
+  // 24 points: lines of 24 + 12 pixels, not those of the 12 of the settings.
+  ASSERT_TRUE(show("#size,24 @a|1| \xA7 @b|2| #size,,30 @c|3|", "0,0,300,200"));
+  const auto links = viewerLinks();
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[1].y - links[0].y, 36);
+  EXPECT_EQ(links[2].y - links[1].y, 36);  // the flush of "size" moves on by the line it ends
+}
+
 TEST_F(ViewerGame, ARegisterHoldingMarkupIsLaidOutInPlace) {
   s().registers[12] = "#color,FF0000 Perigo!";
   ASSERT_TRUE(run({"memo= #12,0,0,300,200"}));
