@@ -235,7 +235,10 @@ class ViewerLayout {
       }
     }
     Pieces p;
-    for (size_t i = 0; i < raw.size(); ++i) p[i] = name == "fname" ? raw[i] : valueForm(s_, raw[i]);
+    // A font name is taken as written; the register of "$" is named, not
+    // given by its value.
+    const bool asWritten = name == "fname" || name == "$";
+    for (size_t i = 0; i < raw.size(); ++i) p[i] = asWritten ? raw[i] : valueForm(s_, raw[i]);
     using Handler = std::string (ViewerLayout::*)(const Pieces&);
     static const struct {
       const char* name;

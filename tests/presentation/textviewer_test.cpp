@@ -212,10 +212,18 @@ TEST_F(ViewerGame, ARegisterThatNamesItselfFailsTheRunInsteadOfLooping) {
 
 TEST_F(ViewerGame, MoneyElementWritesTheRegisterWithThousands) {
   s().registers[7] = "1234.5";
+  s().registerNames[7] = "price";
+  // The register is named by number or by its name, never by its value.
+  for (const char* text : {"#$,7 @x|t|", "#$,$price @x|t|"}) {
+    ASSERT_TRUE(show(text));
+    const auto links = viewerLinks();
+    ASSERT_EQ(links.size(), 1u) << text;
+    EXPECT_EQ(links[0].x, advance("1,234.50 ")) << text;
+  }
+  // Text that is no number prints nothing.
+  s().registers[7] = "many";
   ASSERT_TRUE(show("#$,7 @x|t|"));
-  const auto links = viewerLinks();
-  ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0].x, advance("1,234.50 "));
+  EXPECT_EQ(viewerLinks().at(0).x, 0);
 }
 
 TEST_F(ViewerGame, ScrollSizesAndTheBarFollowTheText) {
