@@ -36,8 +36,7 @@ void inputBoxFollows(Runtime& rt) {
   Stage& st = rt.stage;
   const InputState& in = rt.state.input;
   if (st.InputReg.isHidden() || !in.viewerMark) return;
-  const int origin = st.Abok1.y() + st.memo.moSbx.y();
-  st.InputReg.move(st.InputReg.x(), origin + in.viewerTop + st.textViewer.scroll.inputOffset - st.textViewer.scroll.offset);
+  st.InputReg.move(st.InputReg.x(), in.viewerTop + st.textViewer.scroll.inputOffset - st.textViewer.scroll.offset);
 }
 
 // The thumb at `position` (held within the track) and the picture moved up

@@ -244,10 +244,20 @@ class ViewerLayout {
       const char* name;
       Handler handler;
     } kElements[] = {
-        {"color", &ViewerLayout::colour},   {"fundo", &ViewerLayout::background}, {"style", &ViewerLayout::style},
-        {"size", &ViewerLayout::size},      {"fname", &ViewerLayout::fontName},   {"align", &ViewerLayout::align},
-        {"mgleft", &ViewerLayout::mgleft},  {"posxy", &ViewerLayout::posxy},      {"input", &ViewerLayout::input},
-        {"objeto", &ViewerLayout::object},  {"fig", &ViewerLayout::figure},       {"$", &ViewerLayout::money},
+        // clang-format off
+        {"color", &ViewerLayout::colour},
+        {"fundo", &ViewerLayout::background},
+        {"style", &ViewerLayout::style},
+        {"size", &ViewerLayout::size},
+        {"fname", &ViewerLayout::fontName},
+        {"align", &ViewerLayout::align},
+        {"mgleft", &ViewerLayout::mgleft},
+        {"posxy", &ViewerLayout::posxy},
+        {"input", &ViewerLayout::input},
+        {"objeto", &ViewerLayout::object},
+        {"fig", &ViewerLayout::figure},
+        {"$", &ViewerLayout::money},
+        // clang-format on
     };
     for (const auto& e : kElements)
       if (name == e.name) return (this->*e.handler)(p);
@@ -276,7 +286,8 @@ class ViewerLayout {
     const int points = p[0].empty() ? s_.text.fontSize : numberOrFail(p[0]);
     setPointSize(scaledBy(points, scale_));
     // Without a line height the lines fit the new size, not the old one.
-    lineHeight_ = p[1].empty() ? TextSettings::pixelSize(scaledBy(points, scale_)) : scaledBy(numberOrFail(p[1]), scale_);
+    lineHeight_ =
+        p[1].empty() ? TextSettings::pixelSize(scaledBy(points, scale_)) : scaledBy(numberOrFail(p[1]), scale_);
     return {};
   }
 
@@ -327,13 +338,11 @@ class ViewerLayout {
     const int w = text::parseIntOr(p[4], 300), h = text::parseIntOr(p[5], 30);
     in.viewerMark = true;
     in.viewerTop = lineTop_;
-    // The box floats over the window: it is placed over the panel in the
-    // window's own pixels.
-    const QPoint origin = st_.Abok1.pos() + panel_.moSbx.pos();
+    // The mark makes the box a part of the panel: it is placed in the
+    // panel's pixels and scrolls with the text.
     TextArea& box = st_.InputReg;
     box.setPlainText(text::toQString(s_.registers[static_cast<size_t>(r)]));
-    box.setFloating(true);
-    box.setGeometry(origin.x() + lineStart_ + dx, origin.y() + lineTop_ + dy, w, h);
+    box.setGeometry(lineStart_ + dx, lineTop_ + dy, w, h);
     box.raise();
     box.show();
     lineStart_ = w + lineStart_ + dx + 2;

@@ -96,23 +96,35 @@ class BrowserPageView : public WidgetView {
 };
 
 // The input box floats above every page of the window once a script says
-// so, keeping itself shown or hidden as it was.
+// so, keeping itself shown or hidden as it was. While the text viewer has
+// placed it inside its text it lives in the viewer's panel instead, which
+// clips it as it scrolls.
 class FloatingAreaView : public TextAreaView {
  public:
-  FloatingAreaView(TextArea& area, QPlainTextEdit& widget, QWidget& above)
-      : TextAreaView(area, widget), area_(area), above_(&above) {}
+  FloatingAreaView(TextArea& area, QPlainTextEdit& widget, QWidget& above, QWidget& viewer, const InputState& input)
+      : TextAreaView(area, widget), area_(area), above_(&above), viewer_(&viewer), input_(input) {}
 
  private:
+  void present(StageChange change) override {
+    if (change == StageChange::Geometry || change == StageChange::Visibility) moveToParent();
+    TextAreaView::present(change);
+  }
   void presentOptions() override {
     TextAreaView::presentOptions();
+    moveToParent();
+  }
+  void moveToParent() {
     QWidget* box = widget_;
-    if (!box || !above_ || !area_.floating() || box->parentWidget() == above_) return;
+    QWidget* parent = input_.viewerMark ? viewer_.data() : area_.floating() ? above_.data() : nullptr;
+    if (!box || !parent || box->parentWidget() == parent) return;
     const bool shown = !box->isHidden();
-    box->setParent(above_);
+    box->setParent(parent);
     box->setVisible(shown);
   }
   TextArea& area_;
   QPointer<QWidget> above_;
+  QPointer<QWidget> viewer_;
+  const InputState& input_;
 };
 
 // The clock of the stage's timer.
@@ -234,7 +246,7 @@ void TForm1::createGamePage(QWidget* page) {
   Msg = views_.bind<TextAreaView>(st.Msg, named(new QPlainTextEdit(page), st.Msg));
   Input = views_.bind<LineInputView>(st.Input, named(new QLineEdit(page), st.Input));
   InputReg = named(new QPlainTextEdit(page), st.InputReg);
-  views_.add(std::make_unique<FloatingAreaView>(st.InputReg, *InputReg, *Abok0));
+  views_.add(std::make_unique<FloatingAreaView>(st.InputReg, *InputReg, *Abok0, *moSbx, rt_.state.input));
 }
 
 // Pictures and stores that are never shown: they live on the page "Imagens".

@@ -7,6 +7,7 @@
 #include "presentation/scroller.h"
 #include "windows/mainwindow.h"
 #include "windows/monitorwindow.h"
+#include "world/commandline.h"
 
 using namespace corvant;
 
@@ -99,6 +100,9 @@ TEST_F(ScrollerGame, TheThumbAndTheWheelCarryTheInputBoxThePictureDoesNot) {
   TextArea& box = st().InputReg;
   ASSERT_FALSE(box.isHidden());
   EXPECT_EQ(box.toPlainText(), "nome");
+  // A part of the panel, at the start of its line, clipped with the text.
+  EXPECT_EQ(p->window().InputReg->parentWidget(), p->window().moSbx);
+  EXPECT_EQ(box.geometry(), QRect(0, 0, 80, 20));
   const int top = box.y();
   viewerWheel(rt(), ViewerWindow::Main, -120);
   EXPECT_EQ(box.y(), top - 25);
@@ -117,6 +121,14 @@ TEST_F(ScrollerGame, TheThumbAndTheWheelCarryTheInputBoxThePictureDoesNot) {
   EXPECT_LT(scroll().offset, 200);
   EXPECT_EQ(box.y(), before);
   viewerPictureRelease(rt(), ViewerWindow::Main, at(150, 80));
+  // Once answered the box is the window's again, for the next input=.
+  f.write("fim.scp", {"/"});
+  rt().state.input.followUpScript = "fim";
+  confirmInputBox(rt(), false);
+  EXPECT_EQ(rt().state.registers[30], "nome");
+  ASSERT_TRUE(run({"input= 30,5,6,50,20"}));
+  EXPECT_EQ(p->window().InputReg->parentWidget(), p->window().Abok0);
+  EXPECT_EQ(box.geometry(), QRect(5, 6, 50, 20));
 }
 
 TEST_F(ScrollerGame, ALinkRunsItsTargetOnReleaseButNotAfterADrag) {

@@ -87,7 +87,7 @@ TEST(TextViewerNumbers, RegisterValuesAreWrittenWithThousandsAndTwoDecimals) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{1234.5, "1,234.50"}, {0, "0.00"},        {1234567.891, "1,234,567.89"},
+  } cases[] = {{1234.5, "1,234.50"}, {0, "0.00"},           {1234567.891, "1,234,567.89"},
                {-5, "-5.00"},        {999.999, "1,000.00"}, {-0.001, "0.00"},
                {100, "100.00"}};
   for (const auto& c : cases) EXPECT_EQ(formatWithThousands(c.value), c.text) << c.value;
@@ -165,8 +165,8 @@ TEST_F(ViewerGame, ALinkLiesExactlyUnderItsLabelLeftAndCentred) {
 
 TEST_F(ViewerGame, AFloatingPictureKeepsTheNextLinesBesideItForItsHeight) {
   savePicture("mapa.png", 60, 40, Qt::blue);
-  ASSERT_TRUE(show("#fig,mapa.png,,,,60,40,left @a|1| \xA7 @b|2| \xA7 @c|3| \xA7 @d|4|", "0,0,300,200,20",
-                   {"margem= 20"}));
+  ASSERT_TRUE(
+      show("#fig,mapa.png,,,,60,40,left @a|1| \xA7 @b|2| \xA7 @c|3| \xA7 @d|4|", "0,0,300,200,20", {"margem= 20"}));
   const auto links = viewerLinks();
   ASSERT_EQ(links.size(), 4u);
   // Lines of 20 pixels: two lines fill the picture's 40, then the margin.
@@ -241,7 +241,10 @@ TEST_F(ViewerGame, ScrollSizesAndTheBarFollowTheText) {
     std::string text;
     bool shown;
   } cases[] = {
-      {"auto", "short", false}, {"auto", lines(14), true}, {"off", lines(14), false}, {"on", "short", true},
+      {"auto", "short", false},
+      {"auto", lines(14), true},
+      {"off", lines(14), false},
+      {"on", "short", true},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(run({std::string("scrollbar= ") + c.mode, "memo= " + c.text + ",0,0,200,100,20"}));
@@ -299,6 +302,8 @@ TEST_F(ViewerGame, AFreshRunStartsMarginsAndScrollingAgain) {
   EXPECT_EQ(v.scroll.step, 5);
   // Without the background switch the panel goes with the run; with it on
   // it stays from run to run.
+  EXPECT_TRUE(panel().moSbx.isHidden());
+  ASSERT_TRUE(run({"memo= x,0,0,200,100", "memo= off"}));
   EXPECT_TRUE(panel().moSbx.isHidden());
   ASSERT_TRUE(run({"fndmemo= on", "memo= x,0,0,200,100"}));
   EXPECT_FALSE(panel().moFnd.isHidden());
