@@ -36,8 +36,16 @@ constexpr int kMaxRegisterExpansions = 1000;
 // The thumb is never lower than this where the panel allows it, so that it
 // can be grabbed.
 constexpr int kMinThumb = 20;
+// Window systems place widgets in 16-bit coordinates; a taller text picture
+// could not be scrolled to its end.
+constexpr int kMaxPictureHeight = 32767;
+constexpr int kMaxPointSize = 1000;
 
 int scaledBy(int v, double scale) { return static_cast<int>(std::trunc(v * scale)); }
+
+// Places and sizes a text picture could not show are held to what it can
+// be, so no sum of them overflows.
+int held(int v, int least = -kMaxPictureHeight) { return std::clamp(v, least, kMaxPictureHeight); }
 
 // Text links are the records whose picture field names no picture.
 bool namesLinkPicture(const std::string& name) {
@@ -61,7 +69,8 @@ class ViewerLayout {
       : rt_(rt), s_(rt.state), st_(rt.stage), panel_(panel), scale_(scale), panelSize_(panelSize) {
     const TextSettings& t = s_.text;
     panelColour_ = backgroundColour(rt);
-    bitmap_ = QImage(std::max(1, panelSize.width() - 10), std::max(1, panelSize.height()), QImage::Format_RGB32);
+    height_ = std::max(1, panelSize.height());
+    bitmap_ = QImage(std::max(1, panelSize.width() - 10), height_, QImage::Format_RGB32);
     bitmap_.fill(panelColour_);
     font_ = QFont(text::toQString(t.fontFace));
     setPointSize(scaledBy(t.fontSize, scale));
@@ -69,11 +78,12 @@ class ViewerLayout {
     font_.setItalic(t.italic);
     font_.setUnderline(t.underline);
     fontColour_ = textColour(rt);
-    lineHeight_ = lineHeight != 0 ? scaledBy(lineHeight, scale) : TextSettings::pixelSize(scaledBy(t.fontSize, scale));
+    lineHeight_ =
+        held(lineHeight != 0 ? scaledBy(lineHeight, scale) : TextSettings::pixelSize(scaledBy(t.fontSize, scale)));
     const TextViewerSettings& v = st_.textViewer.settings;
-    marginLeft_ = scaledBy(v.marginLeft, scale);
-    marginRight_ = scaledBy(v.marginRight, scale);
-    lineTop_ = scaledBy(v.marginTop, scale);
+    marginLeft_ = held(scaledBy(v.marginLeft, scale));
+    marginRight_ = held(scaledBy(v.marginRight, scale));
+    lineTop_ = held(scaledBy(v.marginTop, scale));
   }
 
   void layOut(const std::string& text) {
@@ -97,7 +107,10 @@ class ViewerLayout {
     flush();
   }
 
-  QImage& bitmap() { return bitmap_; }
+  // The laid-out text, as tall as it came out.
+  QImage picture() const {
+    return height_ == bitmap_.height() ? bitmap_ : bitmap_.copy(0, 0, bitmap_.width(), height_);
+  }
   const QFont& font() const { return font_; }
   QColor fontColour() const { return fontColour_; }
 
@@ -107,13 +120,22 @@ class ViewerLayout {
   int sideRoom() const { return leftIndent_ + marginLeft_ + rightIndent_ + marginRight_; }
   bool fits(const std::string& line) const { return measure(line) + lineStart_ + sideRoom() < bitmap_.width(); }
 
+  // Sizes beyond what any panel shows are held to it.
   void setPointSize(int size) {
-    if (size > 0) font_.setPointSize(size);
+    if (size > 0) font_.setPointSize(std::min(size, kMaxPointSize));
   }
 
-  void grow(int by) {
+  // The picture grows a line or a picture at a time; the memory behind it
+  // doubles, so a long text is not copied again at every line.
+  void grow(int64_t by) {
     if (by <= 0) return;
-    QImage grown(bitmap_.width(), bitmap_.height() + by, QImage::Format_RGB32);
+    if (height_ + by > kMaxPictureHeight)
+      throw ScriptError("text viewer: the text needs a picture " + text::intToText(height_ + by) +
+                        " pixels tall; at most " + text::intToText(kMaxPictureHeight) + " can be shown");
+    height_ += static_cast<int>(by);
+    if (height_ <= bitmap_.height()) return;
+    QImage grown(bitmap_.width(), std::min(kMaxPictureHeight, std::max(height_, 2 * bitmap_.height())),
+                 QImage::Format_RGB32);
     grown.fill(panelColour_);
     QPainter(&grown).drawImage(0, 0, bitmap_);
     bitmap_ = std::move(grown);
@@ -136,7 +158,7 @@ class ViewerLayout {
   }
 
   void flush() {
-    if (lineTop_ + lineHeight_ >= bitmap_.height()) grow(lineHeight_);
+    if (lineTop_ + lineHeight_ >= height_) grow(lineHeight_);
     const std::string shown = text::trim(line_);
     const int width = measure(shown);
     const int freeSpace = bitmap_.width() - width - lineStart_ - sideRoom();
@@ -177,7 +199,7 @@ class ViewerLayout {
         marginLeft_ = savedMarginLeft_;
       }
     }
-    if (bitmap_.height() < lineTop_) grow(lineHeight_);
+    if (height_ < lineTop_) grow(lineHeight_);
   }
 
   void drawLinkStyle(QPainter& p, const LinkRecord& rec, int ascent) {
@@ -283,11 +305,11 @@ class ViewerLayout {
 
   std::string size(const Pieces& p) {
     flush();
-    const int points = p[0].empty() ? s_.text.fontSize : numberOrFail(p[0]);
+    const int points = std::clamp(p[0].empty() ? s_.text.fontSize : numberOrFail(p[0]), 0, kMaxPointSize);
     setPointSize(scaledBy(points, scale_));
     // Without a line height the lines fit the new size, not the old one.
     lineHeight_ =
-        p[1].empty() ? TextSettings::pixelSize(scaledBy(points, scale_)) : scaledBy(numberOrFail(p[1]), scale_);
+        held(p[1].empty() ? TextSettings::pixelSize(scaledBy(points, scale_)) : scaledBy(numberOrFail(p[1]), scale_));
     return {};
   }
 
@@ -309,7 +331,7 @@ class ViewerLayout {
   // Margin values count in logical pixels, like everything a script places.
   std::string mgleft(const Pieces& p) {
     savedMarginLeft_ = marginLeft_;
-    if (auto m = text::parseInt(p[0])) marginLeft_ = scaledBy(*m, scale_);
+    if (auto m = text::parseInt(p[0])) marginLeft_ = held(scaledBy(*m, scale_));
     marginCountdown_ = text::parseIntOr(p[1], 0);
     return {};
   }
@@ -317,11 +339,11 @@ class ViewerLayout {
   std::string posxy(const Pieces& p) {
     flush();
     savedMarginLeft_ = marginLeft_;
-    if (auto x = text::parseInt(p[0])) marginLeft_ = scaledBy(*x, scale_);
+    if (auto x = text::parseInt(p[0])) marginLeft_ = held(scaledBy(*x, scale_));
     lineStart_ = 0;
     marginCountdown_ = lineHeight_;
-    if (auto y = text::parseInt(p[1])) lineTop_ = scaledBy(*y, scale_);
-    if (bitmap_.height() < lineTop_) grow(lineTop_ + lineHeight_ - bitmap_.height());
+    if (auto y = text::parseInt(p[1])) lineTop_ = held(scaledBy(*y, scale_));
+    if (height_ < lineTop_) grow(int64_t{lineTop_} + lineHeight_ - height_);
     return {};
   }
 
@@ -333,9 +355,9 @@ class ViewerLayout {
                         text::intToText(static_cast<int64_t>(s_.registers.size())) + " registers");
     in.inputRegister = r;
     in.followUpScript = p[1].empty() ? s_.script : p[1];
-    const int dx = text::parseIntOr(p[2], 0), dy = text::parseIntOr(p[3], 0);
+    const int dx = held(text::parseIntOr(p[2], 0)), dy = held(text::parseIntOr(p[3], 0));
     st_.textViewer.scroll.inputOffset = dy;
-    const int w = text::parseIntOr(p[4], 300), h = text::parseIntOr(p[5], 30);
+    const int w = held(text::parseIntOr(p[4], 300), 0), h = held(text::parseIntOr(p[5], 30), 0);
     in.viewerMark = true;
     in.viewerTop = lineTop_;
     // The mark makes the box a part of the panel: it is placed in the
@@ -389,12 +411,14 @@ class ViewerLayout {
       const auto n = text::parseInt(v);
       return n ? scaledBy(*n, scale_) : panel;
     };
-    const int w = sizeOf(p[4], picture.width(), panelSize_.width());
-    const int h = sizeOf(p[5], picture.height(), panelSize_.height());
-    const int y = p[3].empty() ? lineTop_ : scaledBy(text::parseIntOr(p[3], 0), scale_);
+    // Sizes and places a picture could not be shown at are held to what a
+    // text picture can be.
+    const int w = held(sizeOf(p[4], picture.width(), panelSize_.width()), 0);
+    const int h = held(sizeOf(p[5], picture.height(), panelSize_.height()), 0);
+    const int y = held(p[3].empty() ? lineTop_ : scaledBy(text::parseIntOr(p[3], 0), scale_));
     int x = 0;
     if (!p[2].empty()) {
-      x = scaledBy(text::parseIntOr(p[2], 0), scale_);
+      x = held(scaledBy(text::parseIntOr(p[2], 0), scale_));
     } else if (p[6] == "left") {
       x = marginLeft_ + lineStart_;
       leftIndent_ = w;
@@ -414,7 +438,7 @@ class ViewerLayout {
       floatCountdown_ = lineHeight_ - 1;
       lineTop_ = lineTop_ + h - lineHeight_;
     }
-    if (bitmap_.height() < y + h) grow(y + h + lineHeight_ - bitmap_.height());
+    if (height_ < y + h) grow(y + h + lineHeight_ - height_);
     const QRect area(x, y, w, h);
     drawTransparent(bitmap_, picture, area);
     if (!p[1].empty()) {
@@ -460,6 +484,7 @@ class ViewerLayout {
   QSize panelSize_;
   QColor panelColour_;
   QImage bitmap_;
+  int height_ = 0;
   QFont font_;
   QColor fontColour_;
   int lineHeight_ = 0;
@@ -548,7 +573,7 @@ void renderTextViewer(Runtime& rt, const TextViewerRequest& request, ViewerWindo
   panel.moLb1.setColours(request.thumb, std::nullopt);
 
   layout.layOut(request.text);
-  QImage& bitmap = layout.bitmap();
+  const QImage bitmap = layout.picture();
 
   const ScrollSizes sizes = scrollSizes(place.height(), bitmap.height());
   viewer.scroll.step = sizes.step;

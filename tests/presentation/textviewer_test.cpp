@@ -314,3 +314,34 @@ TEST_F(ViewerGame, AFreshRunStartsMarginsAndScrollingAgain) {
   EXPECT_TRUE(panel().moSbx.isHidden());
   EXPECT_TRUE(panel().moFnd.isHidden());
 }
+
+TEST_F(ViewerGame, ALongTextGrowsThePictureUpToWhatCanBeScrolled) {
+  // 1000 lines of 20 pixels: the picture is exactly as tall as the lines.
+  ASSERT_TRUE(run({"memo= " + lines(1000) + ",0,0,200,100,20"}));
+  EXPECT_EQ(picture().height(), 20 * 1000 + 20);
+  EXPECT_EQ(picture().pixel(5, picture().height() - 1), kBackground);
+  // Beyond what a window can scroll to, the run fails and says why.
+  EXPECT_FALSE(run({"memo= " + lines(2000) + ",0,0,200,100,20"}));
+  const auto& errors = p->host.errors;
+  EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                          [](const std::string& e) { return text::contains(e, "at most 32767"); }));
+}
+
+TEST_F(ViewerGame, PlacesAndSizesBeyondAnyPictureAreHeld) {
+  savePicture("mapa.png", 60, 40, Qt::blue);
+  const std::string huge = "2000000000";
+  const struct {
+    std::string text;
+    bool runs;
+  } cases[] = {
+      {"#size," + huge + " x", true},
+      {"#size,12," + huge + " x", false},
+      {"#posxy," + huge + "," + huge + " x", false},
+      {"#posxy,-" + huge + ",-" + huge + " x", true},
+      {"#fig,mapa.png,," + huge + ",-" + huge + "," + huge + "," + huge + " x", true},
+      {"#fig,mapa.png,,,0,0," + huge + "," + huge + " x", false},
+      {"#mgleft," + huge + "," + huge + " x \xA7 y", true},
+      {"#input,1,,-" + huge + ",-" + huge + ",-5,-5 x", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(show(c.text), c.runs) << c.text;
+}
