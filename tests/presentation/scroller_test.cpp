@@ -46,6 +46,12 @@ struct ScrollerGame : corvant::test::ScriptedGame {
   }
 };
 
+bool rowIs(const QImage& image, int x, int y, int width, QRgb colour) {
+  for (int i = x; i < x + width; ++i)
+    if (image.pixel(i, y) != colour) return false;
+  return true;
+}
+
 }  // namespace
 
 TEST_F(ScrollerGame, TheWheelStepsOnceAndStopsAtBothEnds) {
@@ -189,4 +195,24 @@ TEST_F(ScrollerGame, TheMonitorDragsOnItsOwnAndLeavesTheInputBox) {
   viewerWheel(rt(), ViewerWindow::Monitor, -120);
   const int position = std::min(20 / scroll().step + scroll().step, scroll().maximum);
   EXPECT_EQ(m.moImg.y(), -position * scroll().step);
+}
+
+TEST_F(ScrollerGame, OnTheMonitorLinkLinesSitHigherAndScaleTheirPen) {
+  ASSERT_TRUE(run({"modo= 4"}));
+  const double scale = rt().state.screen.scale;
+  const TextViewerPanel& m = st().monitor.memo;
+  // Drawn with the text: five rows above the link's last row.
+  ASSERT_TRUE(run({"memo= Leia o @livro|ler| agora,0,0,300,200,20"}));
+  LinkRecord rec = rt().state.links.records[60];
+  EXPECT_TRUE(rowIs(m.moImg.picture(), rec.x, rec.y + rec.height - 6, rec.width, 0xFFFFFFFF));
+  EXPECT_FALSE(rowIs(m.moImg.picture(), rec.x, rec.y + rec.height - 1, rec.width, 0xFFFFFFFF));
+  // Hover style "3": the visited colour, a pen as wide as the scale.
+  ASSERT_TRUE(run({"memo= Leia o @livro|ler| agora,0,0,300,200,20,,,3"}));
+  rec = rt().state.links.records[60];
+  viewerPictureMove(rt(), ViewerWindow::Monitor, QPoint(rec.x + 1, rec.y + 1));
+  const int pen = std::max(1, static_cast<int>(scale));
+  const int top = rec.y + rec.height - 6 - (pen - 1) / 2;
+  for (int row = top; row < top + pen; ++row)
+    EXPECT_TRUE(rowIs(m.moImg.picture(), rec.x, row, rec.width, 0xFFFF0000)) << row;
+  EXPECT_FALSE(rowIs(m.moImg.picture(), rec.x, top + pen, rec.width, 0xFFFF0000));
 }
