@@ -54,5 +54,7 @@ void registerMapCommands(CommandTable&);
 void registerInputCommands(CommandTable&);
 // playmusic, volume=, looping=: the music player and the video panel.
 void registerMusicCommands(CommandTable&);
+// visor=: the picture viewer's modes, hot spots and label.
+void registerViewerCommands(CommandTable&);
 
 }  // namespace corvant

@@ -45,6 +45,7 @@ void registerAllCommands(CommandTable& table) {
   registerMapCommands(table);
   registerInputCommands(table);
   registerMusicCommands(table);
+  registerViewerCommands(table);
 }
 
 }  // namespace corvant

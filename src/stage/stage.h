@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "stage/surfaces.h"
+#include "stage/viewer.h"
 
 namespace corvant {
 
@@ -117,6 +118,8 @@ struct Stage {
 
   MonitorStage monitor;
   BackdropStage backdrop;
+  // The picture viewer: its view, pan position, clock and drag.
+  ViewerState viewer;
 };
 
 }  // namespace corvant
