@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -723,26 +722,20 @@ bool viewerKeyDown(Runtime& rt, int qtKey, bool autoRepeat) {
     if (v.a == 0) v.a = kKeyTickMs;
     runClock(v, v.a);
   }
-  if (consumed && std::find(v.swallowed.begin(), v.swallowed.end(), qtKey) == v.swallowed.end())
-    v.swallowed.push_back(qtKey);
   return consumed;
 }
 
-bool viewerKeyUp(Runtime& rt, int qtKey, bool autoRepeat) {
-  ViewerState& v = viewerOf(rt);
-  const auto swallowed = std::find(v.swallowed.begin(), v.swallowed.end(), qtKey);
-  const bool consumed = swallowed != v.swallowed.end();
+void viewerKeyUp(Runtime& rt, int qtKey, bool autoRepeat) {
   // A key held down repeats: it is still down.
-  if (autoRepeat) return consumed;
-  if (consumed) v.swallowed.erase(swallowed);
+  if (autoRepeat) return;
+  ViewerState& v = viewerOf(rt);
   if (bool* held = arrowIn(v.held, qtKey)) *held = false;
   const std::string mode = modeOf(rt);
-  if (mode != "180" && mode != "360") return consumed;
+  if (mode != "180" && mode != "360") return;
   v.DxVisor.stop();
   // A tap quicker than the clock still moves the view once.
   bool* tapped = arrowIn(v.tapped, qtKey);
   if (tapped && *tapped) viewerTick(rt);
-  return consumed;
 }
 
 void switchViewerOff(Runtime& rt) {

@@ -52,9 +52,10 @@ void viewerPress(Runtime& rt, PictureSurface& surface, const PointerEvent& e);
 void viewerRelease(Runtime& rt, PictureSurface& surface, const PointerEvent& e);
 
 // Keys, seen by the main window before the control with the focus. True
-// when the viewer consumed the key (the control must not see it).
+// when the viewer consumed the press (the control must not see it; a
+// control acts on a release only after seeing its press).
 bool viewerKeyDown(Runtime& rt, int qtKey, bool autoRepeat);
-bool viewerKeyUp(Runtime& rt, int qtKey, bool autoRepeat);
+void viewerKeyUp(Runtime& rt, int qtKey, bool autoRepeat);
 
 // The viewer off: mode and active flag cleared, clock stopped, a drag under
 // way ended. Every fresh run does this.

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "stage/surfaces.h"
 
@@ -85,9 +84,6 @@ struct ViewerState {
     bool up = false, down = false, left = false, right = false;
   };
   Arrows held, tapped;
-  // Keys whose press the viewer consumed: their release is consumed too, so
-  // the control with the focus never sees half of a key.
-  std::vector<int> swallowed;
 
   // The viewer's clock, DxVisor, and the interval it runs at once started.
   Timer DxVisor{"DxVisor"};

@@ -318,8 +318,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // The picture viewer has the keys first; what it consumes goes no further.
     bool consumed = false;
     runGuarded(rt_, [&] {
-      consumed = type == QEvent::KeyPress ? viewerKeyDown(rt_, k->key(), k->isAutoRepeat())
-                                          : viewerKeyUp(rt_, k->key(), k->isAutoRepeat());
+      if (type == QEvent::KeyPress) consumed = viewerKeyDown(rt_, k->key(), k->isAutoRepeat());
+      else viewerKeyUp(rt_, k->key(), k->isAutoRepeat());
     });
     if (consumed) return true;
   }

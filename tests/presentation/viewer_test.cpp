@@ -457,7 +457,8 @@ TEST_F(ViewerGame, TextHotSpotsTakeColourAndStyleFromTheirStyleString) {
 
 // The main window sees the keys first: per mode they take exits, turn or
 // drive the clock, and what the viewer consumes the focused control never
-// gets (the command line would otherwise take the exit a second time).
+// gets (the command line would otherwise take the exit a second time at
+// the release, the viewer being off by then).
 TEST_F(ViewerGame, KeysPerMode) {
   for (const char* exit : {"north", "south", "east", "west"}) f.write(std::string(exit) + ".scp", {"reg+ 64,1"});
   const std::vector<std::string> exits = {"norte= north", "sul= south", "leste= east"};
