@@ -3,6 +3,7 @@
 // clock's ticks, and the failures of settings it cannot work with.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
@@ -631,4 +632,45 @@ TEST_F(ViewerGame, SubCommandsTraceAndRefuseWhatTheyCannotUse) {
   EXPECT_EQ(s().links.nextSlot(LinkGroup::Viewer), 101);
   EXPECT_FALSE(run({"visor= img,5,6,,,spot.bmp,,go,hand"}));
   EXPECT_NE(p->host.errors.back().find("'hand'"), std::string::npos) << p->host.errors.back();
+}
+
+// Dragging a view that turns or pans hides the pointer over the whole
+// screen until the release; "000" and "090" keep it.
+TEST_F(ViewerGame, DraggingHidesThePointerInTheModesThatPan) {
+  const struct {
+    const char* line;
+    bool hides;
+  } cases[] = {
+      {"visor= 360,0,0,16,16,pano.bmp,,50,4", true},
+      {"visor= 180,0,0,16,16,pano.bmp", true},
+      {"visor= 090,0,0,12,12,pano.bmp,,50,51", false},
+      {"visor= 000,0,0,16,16,pano.bmp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    reg(50) = "0";
+    ASSERT_TRUE(run({c.line}));
+    press(6, 6);
+    const QCursor* during = QApplication::overrideCursor();
+    EXPECT_EQ(during && during->shape() == Qt::BlankCursor, c.hides);
+    move(3, 6);
+    release(3, 6);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+}
+
+// In model "3" the viewer draws on the scrolling screen instead of the page
+// picture, and its hot spots answer there.
+TEST_F(ViewerGame, OnTheScrollingScreenTheViewerTakesThePagesPlace) {
+  f.write("go.scp", {"reg= 68,went"});
+  ASSERT_TRUE(run({"modo= 3", "visor= img,20,2,4,4,spot.bmp,,go", "visor= 000,0,0,32,16,pano.bmp"}));
+  const QImage& page = st().Tela3.picture();
+  ASSERT_GE(page.width(), 40);
+  for (int x : {0, 7, 31}) EXPECT_EQ(page.pixel(x, 3), column(x, 3)) << x;
+  EXPECT_EQ(page.pixel(21, 3), kRed);
+  EXPECT_EQ(page.pixel(32, 3), st().TelMod3.picture().pixel(32, 3));  // the page outside the view
+  pointerMove(rt(), st().Tela3, QPoint(21, 3));
+  EXPECT_EQ(s().links.hovered, 100);
+  pointerPress(rt(), st().Tela3, {QPoint(21, 3), Qt::LeftButton, Qt::LeftButton, {}, false});
+  EXPECT_EQ(reg(68), "went");
 }
