@@ -719,7 +719,7 @@ bool viewerKeyDown(Runtime& rt, int qtKey, bool autoRepeat) {
   } else if (mode == "090" || mode == "360") {
     consumed = arrowKey(rt, qtKey, mode == "090");
   } else if (mode == "180" && !autoRepeat) {
-    if (v.a == 0) v.a = kKeyTickMs;
+    if (v.a < 1) v.a = kKeyTickMs;
     runClock(v, v.a);
   }
   return consumed;
