@@ -56,5 +56,7 @@ void registerInputCommands(CommandTable&);
 void registerMusicCommands(CommandTable&);
 // memo=, margem=, scrollbar=, fndmemo=: the text viewer.
 void registerTextViewerCommands(CommandTable&);
+// visor=: the picture viewer's modes, hot spots and label.
+void registerViewerCommands(CommandTable&);
 
 }  // namespace corvant

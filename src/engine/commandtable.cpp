@@ -46,6 +46,7 @@ void registerAllCommands(CommandTable& table) {
   registerInputCommands(table);
   registerMusicCommands(table);
   registerTextViewerCommands(table);
+  registerViewerCommands(table);
 }
 
 }  // namespace corvant

@@ -15,6 +15,7 @@
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
 #include "presentation/textviewer.h"
+#include "presentation/viewer.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
 #include "runtime/savedgame.h"
@@ -28,6 +29,7 @@ namespace corvant {
 void StageHooks::beforeRun(bool fresh) {
   media::stopVideoForRun(rt_, fresh);
   viewerBackgroundsFollowSwitch(rt_);
+  clearViewerLabel(rt_);
 }
 
 void StageHooks::resetInputsForFreshRun() {
@@ -46,29 +48,43 @@ void StageHooks::presentBuffers() {
   Stage& st = rt_.stage;
   stampOverlayForPresent(rt_);
   const std::optional<ScreenModel> model = rt_.state.modelo.model();
-  if (model == ScreenModel::Picture) st.Tela.copyIn(st.screenBuffer);
+  // While the viewer is on, the screen shows it; what scripts draw waits.
+  if (model == ScreenModel::Picture && st.viewer.active) presentViewer(rt_, st.Tela);
+  else if (model == ScreenModel::Picture) st.Tela.copyIn(st.screenBuffer);
   if (model == ScreenModel::Monitor) st.monitor.Monitor.setPicture(st.monitor.monitorBuffer);
   // The panel's own flag, not whether it is on screen yet: the first run
   // draws it while the opening page still covers the game page.
   if (!st.Abok2.isHidden()) st.TelCmd.setPicture(st.panelBuffer);
   if (model == ScreenModel::Scrolling) {
     if (st.Tela3.size() != st.TelMod3.picture().size()) st.Tela3.resize(st.TelMod3.picture().size());
-    st.Tela3.setPicture(st.TelMod3.picture());
+    if (!st.viewer.active || st.Tela3.picture().size() != st.TelMod3.picture().size())
+      st.Tela3.setPicture(st.TelMod3.picture());
+    if (st.viewer.active) presentViewer(rt_, st.Tela3);
   }
 }
 
 void StageHooks::autoRelayout() { corvant::autoRelayout(rt_); }
 
-void StageHooks::resetPresentationForFreshRun() {
-  TextSettings& t = rt_.state.text;
+namespace {
+
+void resetScreenForScript(Runtime& rt) {
+  TextSettings& t = rt.state.text;
   t.lineHeight = t.underlineOffset = 0;
   t.linkLineSize = 1;
-  rt_.state.screen.clickScript.clear();
-  rt_.state.links.reset();
-  rt_.stage.Tela.setCursor(Qt::ArrowCursor);
+  rt.state.screen.clickScript.clear();
+  rt.state.links.reset();
+  rt.stage.Tela.setCursor(Qt::ArrowCursor);
 }
 
-void StageHooks::resetLinksForScriptSwitch() { resetPresentationForFreshRun(); }
+}  // namespace
+
+void StageHooks::resetPresentationForFreshRun() {
+  resetScreenForScript(rt_);
+  switchViewerOff(rt_);
+}
+
+// `script` keeps the viewer: only a fresh run switches it off.
+void StageHooks::resetLinksForScriptSwitch() { resetScreenForScript(rt_); }
 
 // Each fresh run starts from the configured text settings (the link colours
 // stay as scripts set them); the HTML page starts again from its header.

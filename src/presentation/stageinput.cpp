@@ -5,6 +5,7 @@
 #include "presentation/clicksound.h"
 #include "presentation/layout.h"
 #include "presentation/pictures.h"
+#include "presentation/viewer.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
 #include "text/strings.h"
@@ -117,14 +118,6 @@ std::optional<LinkGroup> linkGroupOf(const Stage& st, const PictureSurface& surf
 
 namespace {
 
-// The picture viewer takes over Tela and Tela3 while it runs; it does not
-// exist yet, so the links of those surfaces always answer.
-bool viewerActive() { return false; }
-
-bool answersLinks(const Stage& st, const PictureSurface& surface) {
-  return !((&surface == &st.Tela || &surface == &st.Tela3) && viewerActive());
-}
-
 // Draws a picture file straight onto the visible surface over a link.
 void drawOver(Runtime& rt, PictureSurface& surface, const std::string& name, const LinkRecord& rec) {
   // A text link has no file to draw back; a stale BufShp must not appear.
@@ -141,8 +134,10 @@ void drawOver(Runtime& rt, PictureSurface& surface, const std::string& name, con
 
 void pointerMove(Runtime& rt, PictureSurface& surface, QPoint pos) {
   Stage& st = rt.stage;
+  // The picture viewer takes over Tela and Tela3 while it runs.
+  if (viewerTakes(rt, surface)) return void(runGuarded(rt, [&] { viewerMove(rt, surface, pos); }));
   const std::optional<LinkGroup> group = linkGroupOf(st, surface);
-  if (!group || !answersLinks(st, surface)) return;
+  if (!group) return;
   LinkTable& links = rt.state.links;
   links.hovered = links.hitTest(*group, pos.x(), pos.y());
   if (links.hovered >= 0) {
@@ -154,7 +149,8 @@ void pointerMove(Runtime& rt, PictureSurface& surface, QPoint pos) {
 
 void pointerPress(Runtime& rt, PictureSurface& surface, const PointerEvent& e) {
   Stage& st = rt.stage;
-  if (!linkGroupOf(st, surface) || !answersLinks(st, surface)) return;
+  if (viewerTakes(rt, surface)) return void(runGuarded(rt, [&] { viewerPress(rt, surface, e); }));
+  if (!linkGroupOf(st, surface)) return;
   GameState& s = rt.state;
   LinkTable& links = s.links;
   // A press where no move was seen (a touch, a synthetic click) still finds
@@ -174,7 +170,8 @@ void pointerPress(Runtime& rt, PictureSurface& surface, const PointerEvent& e) {
 
 void pointerRelease(Runtime& rt, PictureSurface& surface, const PointerEvent& e) {
   Stage& st = rt.stage;
-  if (!linkGroupOf(st, surface) || !answersLinks(st, surface)) return;
+  if (viewerTakes(rt, surface)) return void(runGuarded(rt, [&] { viewerRelease(rt, surface, e); }));
+  if (!linkGroupOf(st, surface)) return;
   GameState& s = rt.state;
   LinkTable& links = s.links;
   links.mouseState = 0;

@@ -9,6 +9,7 @@
 
 #include "stage/surfaces.h"
 #include "stage/textviewer.h"
+#include "stage/viewer.h"
 
 namespace corvant {
 
@@ -123,6 +124,8 @@ struct Stage {
   // The text viewer's settings and scroll state, for both windows.
   TextViewerState textViewer;
   BackdropStage backdrop;
+  // The picture viewer: its view, pan position, clock and drag.
+  ViewerState viewer;
 };
 
 }  // namespace corvant

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include "presentation/stagehooks.h"
 #include "presentation/scroller.h"
 #include "presentation/stageinput.h"
+#include "presentation/viewer.h"
 #include "runtime/startup.h"
 #include "windows/commandlineinput.h"
 #include "windows/forms.h"
@@ -146,6 +148,34 @@ class TimerView : public ElementView {
   QPointer<QTimer> clock_;
 };
 
+// The pointer while the picture viewer is dragged: hidden over the whole
+// screen in the turning modes, and put back where the drag began.
+class ScreenPointerView : public ElementView {
+ public:
+  ScreenPointerView(ScreenPointer& pointer, QWidget& window) : pointer_(pointer), window_(&window) {
+    pointer_.bind(this);
+  }
+  ~ScreenPointerView() override {
+    pointer_.bind(nullptr);
+    if (overridden_) QApplication::restoreOverrideCursor();
+  }
+  void present(StageChange change) override {
+    if (change == StageChange::Cursor && pointer_.hidden() != overridden_) {
+      overridden_ = pointer_.hidden();
+      if (overridden_) QApplication::setOverrideCursor(Qt::BlankCursor);
+      else QApplication::restoreOverrideCursor();
+    }
+    if (change != StageChange::Geometry || !window_) return;
+    auto* surface = window_->findChild<QWidget*>(QString::fromStdString(pointer_.surface()));
+    if (surface) QCursor::setPos(surface->mapToGlobal(pointer_.pos()));
+  }
+
+ private:
+  ScreenPointer& pointer_;
+  QPointer<QWidget> window_;
+  bool overridden_ = false;
+};
+
 }  // namespace
 
 void TForm1::createComponents() {
@@ -180,6 +210,11 @@ void TForm1::createComponents() {
   RunTimer->setObjectName(QStringLiteral("RunTimer"));
   connect(RunTimer, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { runTimerTick(rt_); }); });
   views_.add(std::make_unique<TimerView>(stage_.RunTimer, *RunTimer));
+  DxVisor = new QTimer(this);
+  DxVisor->setObjectName(QStringLiteral("DxVisor"));
+  connect(DxVisor, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { viewerTick(rt_); }); });
+  views_.add(std::make_unique<TimerView>(stage_.viewer.DxVisor, *DxVisor));
+  views_.add(std::make_unique<ScreenPointerView>(stage_.viewer.pointer, *this));
 }
 
 // The game page: the window background, the viewport with its six pages,
@@ -323,6 +358,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (type == QEvent::KeyPress) keyDown(rt_, k->key(), k->modifiers().testFlag(Qt::KeypadModifier), k->isAutoRepeat());
     else keyUp(rt_, k->isAutoRepeat());
+    // The picture viewer has the keys first; what it consumes goes no further.
+    bool consumed = false;
+    runGuarded(rt_, [&] {
+      if (type == QEvent::KeyPress) consumed = viewerKeyDown(rt_, k->key(), k->isAutoRepeat());
+      else viewerKeyUp(rt_, k->key(), k->isAutoRepeat());
+    });
+    if (consumed) return true;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -91,6 +91,8 @@ class TForm1 : public QWidget {
   QListWidget* Objs = nullptr;
   PictureWidget* TelAber = nullptr;
   QTimer* RunTimer = nullptr;
+  // The picture viewer's clock.
+  QTimer* DxVisor = nullptr;
 
   // The stage's off-screen pictures, by their old names.
   QImage& screenBuffer;

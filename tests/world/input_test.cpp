@@ -249,8 +249,9 @@ TEST_F(InputGame, ArrowKeysWalkThroughTheExits) {
   EXPECT_EQ(r(1), "");
   EXPECT_EQ(w().Input->text(), "MEIO");
 
-  // The picture viewer owns the arrows while it runs.
-  s().viewerMode = "000";
+  // The picture viewer owns the arrows while it runs (in "180" it only
+  // starts its clock with them; in "000" it would take the exit itself).
+  s().viewerMode = "180";
   QTest::keyClick(w().Input, Qt::Key_Left);
   EXPECT_EQ(r(1), "");
   s().viewerMode.clear();
