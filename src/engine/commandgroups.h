@@ -54,5 +54,7 @@ void registerMapCommands(CommandTable&);
 void registerInputCommands(CommandTable&);
 // playmusic, volume=, looping=: the music player and the video panel.
 void registerMusicCommands(CommandTable&);
+// cinza=, filtracor, negativo, fxTela, chuva=: tones, screen effects and transitions, the rain.
+void registerEffectCommands(CommandTable&);
 
 }  // namespace corvant

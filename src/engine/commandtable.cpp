@@ -45,6 +45,7 @@ void registerAllCommands(CommandTable& table) {
   registerMapCommands(table);
   registerInputCommands(table);
   registerMusicCommands(table);
+  registerEffectCommands(table);
 }
 
 }  // namespace corvant

@@ -14,6 +14,7 @@
 #include "presentation/layout.h"
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
+#include "presentation/rain.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
 #include "runtime/savedgame.h"
@@ -61,6 +62,7 @@ void StageHooks::resetPresentationForFreshRun() {
   rt_.state.screen.clickScript.clear();
   rt_.state.links.reset();
   rt_.stage.Tela.setCursor(Qt::ArrowCursor);
+  stopRain(rt_);
 }
 
 void StageHooks::resetLinksForScriptSwitch() { resetPresentationForFreshRun(); }
@@ -86,6 +88,8 @@ void StageHooks::refreshAfterRun() {
   if (model == ScreenModel::Html && !rt_.state.page.buffer.empty() && html::pageChangedSinceCompleted(rt_.state))
     completeAndShowPage(rt_);
 }
+
+void StageHooks::prepareRunSurfaces() { fitEffectsBuffer(rt_); }
 
 void saveAtExit(Runtime& rt) {
   const Stage& st = rt.stage;

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "stage/surfaces.h"
+#include "stage/weather.h"
 
 namespace corvant {
 
@@ -117,6 +118,9 @@ struct Stage {
 
   MonitorStage monitor;
   BackdropStage backdrop;
+  // The effects buffer and the rain; the rain's clock.
+  Weather weather;
+  Timer Chuva{"Chuva"};
 };
 
 }  // namespace corvant

@@ -10,6 +10,7 @@
 #include "engine/driver.h"
 #include "engine/guard.h"
 #include "engine/runtime.h"
+#include "presentation/rain.h"
 #include "presentation/stagehooks.h"
 #include "presentation/stageinput.h"
 #include "runtime/startup.h"
@@ -167,6 +168,10 @@ void TForm1::createComponents() {
   RunTimer->setObjectName(QStringLiteral("RunTimer"));
   connect(RunTimer, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { runTimerTick(rt_); }); });
   views_.add(std::make_unique<TimerView>(stage_.RunTimer, *RunTimer));
+  Chuva = new QTimer(this);
+  Chuva->setObjectName(QStringLiteral("Chuva"));
+  connect(Chuva, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { rainTick(rt_); }); });
+  views_.add(std::make_unique<TimerView>(stage_.Chuva, *Chuva));
 }
 
 // The game page: the window background, the viewport with its six pages,

@@ -86,6 +86,7 @@ class TForm1 : public QWidget {
   QListWidget* Objs = nullptr;
   PictureWidget* TelAber = nullptr;
   QTimer* RunTimer = nullptr;
+  QTimer* Chuva = nullptr;
 
   // The stage's off-screen pictures, by their old names.
   QImage& screenBuffer;
