@@ -91,6 +91,33 @@ TEST_F(EffectsGame, ToneOfThePanelTheWindowAndTheHiddenMap) {
   EXPECT_TRUE(st().MapJog.picture().isNull());
 }
 
+TEST_F(EffectsGame, OnTheMonitorTheRectangleIsScaled) {
+  ASSERT_TRUE(run({"modo= 4"}));
+  p->rt().state.screen.scale = 2.0;
+  QImage& monitor = st().monitor.monitorBuffer;
+  struct Case {
+    std::string line;
+    QRect toned;  // in monitor pixels
+    QRgb colour;
+  };
+  const Case cases[] = {
+      {"cinza= tel,0,0,2,3,4,5", QRect(4, 6, 8, 10), rgb(124, 124, 124)},
+      {"filtracor 800000,0,1,1,2,2", QRect(2, 2, 4, 4), rgb(128, 0, 0)},
+      {"negativo 0,0,1,1", QRect(0, 0, 2, 2), rgb(56, 228, 178)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(run({"cls C86432", c.line})) << c.line;
+    EXPECT_EQ(count(monitor, c.colour), c.toned.width() * c.toned.height()) << c.line;
+    EXPECT_EQ(at(monitor, c.toned.left(), c.toned.top()), c.colour) << c.line;
+    EXPECT_EQ(at(monitor, c.toned.right(), c.toned.bottom()), c.colour) << c.line;
+  }
+  // The screen back buffer is not the monitor's, and the screen effects
+  // are the picture screen's alone.
+  back().fill(qRgb(200, 100, 50));
+  ASSERT_TRUE(run({"cinza= tel,800000", "fxTela cinza"}));
+  EXPECT_EQ(count(back(), rgb(200, 100, 50)), area(back()));
+}
+
 TEST_F(EffectsGame, NegativeTwiceDoesNotRestore) {
   ASSERT_TRUE(run({"clearbuf 000000", "negativo 0,0,10,10"}));
   EXPECT_EQ(count(back(), rgb(128, 128, 128)), 100);
