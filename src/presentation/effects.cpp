@@ -69,9 +69,14 @@ uint32_t hexColourValue(const std::string& digits) {
 
 void tone(QImage& image, const QRect& area, uint32_t colourValue, int offset) {
   if (colourValue == 0) {
-    forEachPixel(image, area, [offset](QRgb p) {
-      int g = roundHundredths(30 * qRed(p) + 59 * qGreen(p) + 11 * qBlue(p)) + offset;
-      g = clampByte(g);
+    // The grey of every weighted sum 30 r + 59 g + 11 b, offset and kept
+    // within 0..255, looked up rather than worked out per pixel.
+    std::vector<uint8_t> grey(30 * 255 + 59 * 255 + 11 * 255 + 1);
+    const int64_t shift = std::clamp<int64_t>(offset, -256, 256);
+    for (size_t s = 0; s < grey.size(); ++s)
+      grey[s] = static_cast<uint8_t>(clampByte(static_cast<int>(roundHundredths(int(s)) + shift)));
+    forEachPixel(image, area, [&grey](QRgb p) {
+      const int g = grey[size_t(30 * qRed(p) + 59 * qGreen(p) + 11 * qBlue(p))];
       return pack(g, g, g);
     });
     return;
@@ -95,65 +100,136 @@ Kernel sharpenKernel(int divisor) { return Kernel{{-1, 0, 0, 0, 3, 0, 0, 0, -1},
 
 Kernel embossKernel(int offset) { return Kernel{{-1, -1, 0, -1, 0, 1, 0, 1, 1}, 1, offset}; }
 
+namespace {
+
+// Loops over whole blocks of this many pixels have a trip count the
+// compiler knows, so it turns them into vector instructions even where it
+// would not risk that on a loop of unknown length; the rest of a row goes
+// one pixel at a time.
+constexpr int kBlock = 16;
+
+template <typename F>
+void blocked(int count, F perIndex) {
+  int x = 0;
+  for (; x + kBlock <= count; x += kBlock)
+    for (int k = 0; k < kBlock; ++k) perIndex(x + k);
+  for (; x < count; ++x) perIndex(x);
+}
+
+}  // namespace
+
 void convolve(QImage& image, const Kernel& kernel) {
   if (!usable(image)) return;
   const int w = image.width(), h = image.height();
   int divisor = kernel.divisor == 0 ? 1 : kernel.divisor;
-  const int64_t offsetPart = int64_t(kernel.offset) * divisor;
   const int sign = divisor < 0 ? -1 : 1;
   divisor *= sign;
-  // Each channel as its own plane with a border of zeros: a neighbour
-  // outside the picture then adds nothing, exactly as if it were skipped,
-  // and the inner loops need no bounds checks.
-  const int pw = w + 2;
-  std::vector<uint8_t> planes[3];
-  for (auto& p : planes) p.assign(size_t(pw) * size_t(h + 2), 0);
-  for (int y = 0; y < h; ++y) {
-    const QRgb* line = row(std::as_const(image), y);
-    uint8_t* r = planes[0].data() + size_t(y + 1) * pw + 1;
-    uint8_t* g = planes[1].data() + size_t(y + 1) * pw + 1;
-    uint8_t* b = planes[2].data() + size_t(y + 1) * pw + 1;
-    for (int x = 0; x < w; ++x) {
-      r[x] = static_cast<uint8_t>(qRed(line[x]));
-      g[x] = static_cast<uint8_t>(qGreen(line[x]));
-      b[x] = static_cast<uint8_t>(qBlue(line[x]));
-    }
-  }
   struct Tap {
-    int dy, dx, weight;
+    int dy, dx;
+    int16_t weight;
   };
   std::vector<Tap> taps;
-  for (int i = 0; i < 9; ++i)
-    if (kernel.weights[i] != 0) taps.push_back({i / 3 - 1, i % 3 - 1, kernel.weights[i] * sign});
-  // sum / divisor + offset, with the divisor made positive: (sum + offset x
-  // divisor) / divisor, below 0 gives 0, truncated above. A table answers
-  // every total that does not already give 255.
-  std::vector<uint8_t> quotient;
-  const bool tabled = divisor <= 4096;
-  if (tabled) {
-    quotient.resize(size_t(256) * size_t(divisor));
-    for (size_t n = 0; n < quotient.size(); ++n) quotient[n] = static_cast<uint8_t>(n / size_t(divisor));
+  int positive = 0, negative = 0;  // the weights' sums, each way
+  for (int i = 0; i < 9; ++i) {
+    const int weight = kernel.weights[i] * sign;
+    if (weight == 0) continue;
+    (weight > 0 ? positive : negative) += std::abs(weight);
+    taps.push_back({i / 3 - 1, i % 3 - 1, static_cast<int16_t>(weight)});
   }
-  auto finish = [&](int64_t total) -> uint8_t {
-    const int64_t n = total + offsetPart;
-    if (n < 0) return 0;
-    if (tabled) return n < int64_t(quotient.size()) ? quotient[size_t(n)] : 255;
-    return static_cast<uint8_t>(std::min<int64_t>(n / divisor, 255));
+  // Sums of 16 bits hold every total of the three kernels many times over.
+  if (255 * std::max(positive, negative) > 32767) return;
+
+  // total / divisor + offset = (total + offset x divisor) / divisor, with the
+  // divisor positive; below 0 gives 0, from 256 x divisor on 255, truncated
+  // between. The division is a multiplication by the divisor's reciprocal
+  // scaled by 2^16, in 16 bits (one vector instruction), used only when
+  // that is exact for every total; otherwise a table answers each total the
+  // kernel can give.
+  const int lowest = -255 * negative, highest = 255 * positive;
+  const int32_t offsetPart =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t(kernel.offset) * divisor, -100000, 100000));
+  const int32_t top = divisor < 128 ? 256 * divisor : 0;
+  const int32_t reciprocal = divisor > 1 ? (65536 + divisor - 1) / divisor : 0;
+  bool exact = divisor == 1 || (top != 0 && reciprocal <= 32767);
+  for (int32_t n = 0; exact && divisor > 1 && n < top; ++n) exact = (n * reciprocal) >> 16 == n / divisor;
+  std::vector<uint8_t> table;
+  if (!exact) {
+    table.resize(size_t(highest - lowest + 1));
+    for (int t = lowest; t <= highest; ++t) {
+      const int64_t n = int64_t(t) + offsetPart;
+      table[size_t(t - lowest)] = static_cast<uint8_t>(n < 0 ? 0 : std::min<int64_t>(n / divisor, 255));
+    }
+  }
+
+  // The pixels' bytes (blue, green, red, and the unused fourth) as they lie
+  // in memory: each byte is convolved with the same byte of its neighbours.
+  // Three rows are kept aside, the one being written and the two around it,
+  // each with a pixel of zeros on either side (a row of zeros beyond the
+  // picture): a neighbour outside the picture then adds nothing, exactly as
+  // if it were skipped, and the loops need no bounds checks.
+  const int lanes = 4 * w, stride = lanes + 8;
+  std::vector<uint8_t> rows(size_t(stride) * 3, 0);
+  auto keep = [&](int y) {
+    uint8_t* into = rows.data() + size_t((y + 3) % 3) * stride;
+    if (y < 0 || y >= h) std::memset(into, 0, size_t(stride));
+    else std::memcpy(into + 4, image.constScanLine(y), size_t(lanes));
   };
-  std::vector<int32_t> sums[3];
-  for (auto& s : sums) s.resize(size_t(w));
+  keep(-1);
+  keep(0);
+  std::vector<int16_t> sums(static_cast<size_t>(lanes));
+  const int16_t by = static_cast<int16_t>(reciprocal);
+  // A kernel of nine equal weights (the blur) is a sum across each row, then
+  // down three of those: four additions a byte instead of nine. The sums
+  // across are kept for the three rows around the one being written.
+  const bool box = taps.size() == 9 && std::all_of(taps.begin(), taps.end(), [&](const Tap& t) {
+    return t.weight == taps.front().weight;
+  });
+  std::vector<int16_t> across(box ? size_t(lanes) * 3 : 0);
+  auto sumAcross = [&](int y) {
+    int16_t* __restrict into = across.data() + size_t((y + 3) % 3) * lanes;
+    const uint8_t* __restrict src = rows.data() + size_t((y + 3) % 3) * stride + 4;
+    blocked(lanes, [&](int i) { into[i] = static_cast<int16_t>(src[i - 4] + src[i] + src[i + 4]); });
+  };
+  if (box) {
+    sumAcross(-1);
+    sumAcross(0);
+  }
   for (int y = 0; y < h; ++y) {
-    for (int c = 0; c < 3; ++c) {
-      int32_t* acc = sums[c].data();
-      std::fill(acc, acc + w, 0);
+    keep(y + 1);
+    int16_t* __restrict acc = sums.data();
+    if (box) {
+      sumAcross(y + 1);
+      const int16_t* __restrict above = across.data() + size_t((y + 2) % 3) * lanes;
+      const int16_t* __restrict here = across.data() + size_t(y % 3) * lanes;
+      const int16_t* __restrict below = across.data() + size_t((y + 1) % 3) * lanes;
+      const int16_t weight = taps.front().weight;
+      blocked(lanes, [&](int i) { acc[i] = static_cast<int16_t>(weight * (above[i] + here[i] + below[i])); });
+    } else {
+      std::fill(acc, acc + lanes, int16_t(0));
       for (const Tap& t : taps) {
-        const uint8_t* src = planes[c].data() + size_t(y + 1 + t.dy) * pw + 1 + t.dx;
-        const int weight = t.weight;
-        for (int x = 0; x < w; ++x) acc[x] += weight * src[x];
+        const uint8_t* __restrict src = rows.data() + size_t((y + t.dy + 3) % 3) * stride + 4 + 4 * t.dx;
+        const int16_t weight = t.weight;
+        blocked(lanes, [&](int i) { acc[i] = static_cast<int16_t>(acc[i] + weight * src[i]); });
       }
     }
-    QRgb* out = row(image, y);
-    for (int x = 0; x < w; ++x) out[x] = pack(finish(sums[0][x]), finish(sums[1][x]), finish(sums[2][x]));
+    uint8_t* __restrict out = image.scanLine(y);
+    if (!exact) {
+      const uint8_t* __restrict lookup = table.data();
+      for (int i = 0; i < lanes; ++i) out[i] = lookup[acc[i] - lowest];
+    } else if (divisor == 1) {
+      blocked(lanes, [&](int i) {
+        const int32_t n = acc[i] + offsetPart;
+        out[i] = static_cast<uint8_t>(n < 0 ? 0 : (n > 255 ? 255 : n));
+      });
+    } else {
+      blocked(lanes, [&](int i) {
+        const int32_t n = acc[i] + offsetPart;
+        const int16_t clamped = static_cast<int16_t>(n < 0 ? 0 : (n >= top ? top - 1 : n));
+        out[i] = static_cast<uint8_t>(static_cast<int16_t>((int32_t(clamped) * int32_t(by)) >> 16));
+      });
+    }
+    QRgb* __restrict line = row(image, y);
+    blocked(w, [&](int x) { line[x] |= 0xFF000000u; });
   }
 }
 
@@ -188,9 +264,8 @@ void blend(QImage& back, const QImage& over, int weight) {
 
 namespace {
 int toward(int c, int target, int amount) {
-  if (c < target) return std::min(c + amount, target);
-  if (c > target) return std::max(c - amount, target);
-  return c;
+  const int d = target - c;
+  return c + (d > amount ? amount : (d < -amount ? -amount : d));
 }
 }  // namespace
 

@@ -140,6 +140,51 @@ TEST(Effects, ConvolutionSkipsNeighboursOutsideAndClamps) {
   }
 }
 
+// Each channel of each pixel worked out on its own, neighbours outside
+// skipped, as the definition reads.
+QImage convolvedOneByOne(const QImage& in, const fx::Kernel& k) {
+  QImage out = in.copy();
+  const int divisor = k.divisor == 0 ? 1 : k.divisor;
+  for (int y = 0; y < in.height(); ++y)
+    for (int x = 0; x < in.width(); ++x) {
+      int channel[3];
+      for (int c = 0; c < 3; ++c) {
+        long sum = 0;
+        for (int i = 0; i < 9; ++i) {
+          const int nx = x + i % 3 - 1, ny = y + i / 3 - 1;
+          if (nx < 0 || ny < 0 || nx >= in.width() || ny >= in.height()) continue;
+          const QRgb p = in.pixel(nx, ny);
+          sum += k.weights[i] * (c == 0 ? qRed(p) : c == 1 ? qGreen(p) : qBlue(p));
+        }
+        const double v = double(sum) / divisor + k.offset;
+        channel[c] = v < 0 ? 0 : v > 255 ? 255 : int(v);
+      }
+      out.setPixel(x, y, qRgb(channel[0], channel[1], channel[2]));
+    }
+  return out;
+}
+
+TEST(Effects, ConvolutionOfAWholePictureMatchesPixelByPixel) {
+  // Wide enough for the rows to be worked in blocks and in a remainder.
+  std::mt19937 random(3);
+  QImage picture(37, 6, QImage::Format_RGB32);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 37; ++x) picture.setPixel(x, y, random() | 0xFF000000u);
+  const fx::Kernel kernels[] = {fx::blurKernel(),       fx::sharpenKernel(1),   fx::sharpenKernel(2),
+                                fx::sharpenKernel(3),   fx::sharpenKernel(-4),  fx::sharpenKernel(1000),
+                                fx::embossKernel(128),  fx::embossKernel(-40),  fx::embossKernel(255),
+                                fx::Kernel{{2, 2, 2, 2, 2, 2, 2, 2, 2}, 7, 3}};
+  for (const fx::Kernel& k : kernels) {
+    QImage image = picture.copy();
+    fx::convolve(image, k);
+    const QImage expected = convolvedOneByOne(picture, k);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 37; ++x)
+        ASSERT_EQ(px(image, x, y), px(expected, x, y))
+            << "at " << x << "," << y << " divisor " << k.divisor << " offset " << k.offset;
+  }
+}
+
 TEST(Effects, ConvolutionReadsTheUnchangedPicture) {
   // One bright pixel: a blur that read its own output would smear it
   // further right and down than one pixel.
