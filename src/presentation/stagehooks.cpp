@@ -56,16 +56,19 @@ void StageHooks::presentBuffers() {
 void StageHooks::autoRelayout() { corvant::autoRelayout(rt_); }
 
 void StageHooks::resetPresentationForFreshRun() {
+  resetLinksForScriptSwitch();
+  // The rain goes on through `script`; only a fresh run stops it.
+  stopRain(rt_);
+}
+
+void StageHooks::resetLinksForScriptSwitch() {
   TextSettings& t = rt_.state.text;
   t.lineHeight = t.underlineOffset = 0;
   t.linkLineSize = 1;
   rt_.state.screen.clickScript.clear();
   rt_.state.links.reset();
   rt_.stage.Tela.setCursor(Qt::ArrowCursor);
-  stopRain(rt_);
 }
-
-void StageHooks::resetLinksForScriptSwitch() { resetPresentationForFreshRun(); }
 
 // Each fresh run starts from the configured text settings (the link colours
 // stay as scripts set them); the HTML page starts again from its header.

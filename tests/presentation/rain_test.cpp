@@ -160,6 +160,17 @@ TEST_F(RainGame, TheClockDrawsWhileTheProgramWaitsAndAFreshRunStopsIt) {
   EXPECT_EQ(shown(5, 5), rgb(0, 128, 0));
 }
 
+TEST_F(RainGame, SwitchingScriptsKeepsTheRain) {
+  f.write("other.scp", {"/ nothing", "chuva= wgotas,5"});
+  ASSERT_TRUE(run({"chuva= drop.bmp", "chuva= on", "script other"}));
+  EXPECT_TRUE(traced("script other"));
+  EXPECT_EQ(weather().dropStep, 5);  // the other script ran
+  EXPECT_TRUE(st().Chuva.isActive());
+  // A fresh run started from a script stops it.
+  ASSERT_TRUE(run({"chuva= drop.bmp", "chuva= on", "script\xA7 other"}));
+  EXPECT_FALSE(st().Chuva.isActive());
+}
+
 TEST_F(RainGame, OffAndInOtherModels) {
   ASSERT_TRUE(run({"chuva= drop.bmp", "chuva= on", "chuva= off"}));
   EXPECT_FALSE(st().Chuva.isActive());
