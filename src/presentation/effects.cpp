@@ -150,7 +150,10 @@ void convolve(QImage& image, const Kernel& kernel) {
       static_cast<int32_t>(std::clamp<int64_t>(int64_t(kernel.offset) * divisor, -100000, 100000));
   const int32_t top = divisor < 128 ? 256 * divisor : 0;
   const int32_t reciprocal = divisor > 1 ? (65536 + divisor - 1) / divisor : 0;
-  bool exact = divisor == 1 || (top != 0 && reciprocal <= 32767);
+  // The fast way works in 16 bits throughout: every total plus the offset
+  // part must fit.
+  const int32_t largest = 255 * std::max(positive, negative) + std::abs(offsetPart);
+  bool exact = largest <= 32767 && (divisor == 1 || (top != 0 && reciprocal <= 32767));
   for (int32_t n = 0; exact && divisor > 1 && n < top; ++n) exact = (n * reciprocal) >> 16 == n / divisor;
   std::vector<uint8_t> table;
   if (!exact) {
@@ -217,15 +220,17 @@ void convolve(QImage& image, const Kernel& kernel) {
       const uint8_t* __restrict lookup = table.data();
       for (int i = 0; i < lanes; ++i) out[i] = lookup[acc[i] - lowest];
     } else if (divisor == 1) {
+      const int16_t offset = static_cast<int16_t>(offsetPart);
       blocked(lanes, [&](int i) {
-        const int32_t n = acc[i] + offsetPart;
+        const int16_t n = static_cast<int16_t>(acc[i] + offset);
         out[i] = static_cast<uint8_t>(n < 0 ? 0 : (n > 255 ? 255 : n));
       });
     } else {
+      const int16_t offset = static_cast<int16_t>(offsetPart), last = static_cast<int16_t>(top - 1);
       blocked(lanes, [&](int i) {
-        const int32_t n = acc[i] + offsetPart;
-        const int16_t clamped = static_cast<int16_t>(n < 0 ? 0 : (n >= top ? top - 1 : n));
-        out[i] = static_cast<uint8_t>(static_cast<int16_t>((int32_t(clamped) * int32_t(by)) >> 16));
+        int16_t n = static_cast<int16_t>(acc[i] + offset);
+        n = n < 0 ? int16_t(0) : (n > last ? last : n);
+        out[i] = static_cast<uint8_t>(static_cast<int16_t>((int32_t(n) * int32_t(by)) >> 16));
       });
     }
     QRgb* __restrict line = row(image, y);
