@@ -65,7 +65,9 @@ void runEffect(benchmark::State& state, F effect) {
 }
 
 #define EFFECT(name, body)                                                                          \
-  void BM_##name(benchmark::State& state) { runEffect(state, [](QImage& b, QImage& e) { body; }); } \
+  void BM_##name(benchmark::State& state) {                                                         \
+    runEffect(state, []([[maybe_unused]] QImage& b, [[maybe_unused]] QImage& e) { body; });        \
+  }                                                                                                 \
   BENCHMARK(BM_##name)
 
 EFFECT(Tone, fx::tone(b, b.rect(), 0x806040, 20));
