@@ -58,5 +58,7 @@ void registerMusicCommands(CommandTable&);
 void registerTextViewerCommands(CommandTable&);
 // visor=: the picture viewer's modes, hot spots and label.
 void registerViewerCommands(CommandTable&);
+// cinza=, filtracor, negativo, fxTela, chuva=: tones, screen effects and transitions, the rain.
+void registerEffectCommands(CommandTable&);
 
 }  // namespace corvant

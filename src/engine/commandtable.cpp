@@ -47,6 +47,7 @@ void registerAllCommands(CommandTable& table) {
   registerMusicCommands(table);
   registerTextViewerCommands(table);
   registerViewerCommands(table);
+  registerEffectCommands(table);
 }
 
 }  // namespace corvant

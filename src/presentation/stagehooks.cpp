@@ -16,6 +16,7 @@
 #include "presentation/pictures.h"
 #include "presentation/textviewer.h"
 #include "presentation/viewer.h"
+#include "presentation/rain.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
 #include "runtime/savedgame.h"
@@ -81,9 +82,10 @@ void resetScreenForScript(Runtime& rt) {
 void StageHooks::resetPresentationForFreshRun() {
   resetScreenForScript(rt_);
   switchViewerOff(rt_);
+  stopRain(rt_);
 }
 
-// `script` keeps the viewer: only a fresh run switches it off.
+// `script` keeps the viewer and the rain: only a fresh run switches them off.
 void StageHooks::resetLinksForScriptSwitch() { resetScreenForScript(rt_); }
 
 // Each fresh run starts from the configured text settings (the link colours
@@ -107,6 +109,8 @@ void StageHooks::refreshAfterRun() {
   if (model == ScreenModel::Html && !rt_.state.page.buffer.empty() && html::pageChangedSinceCompleted(rt_.state))
     completeAndShowPage(rt_);
 }
+
+void StageHooks::prepareRunSurfaces() { fitEffectsBuffer(rt_); }
 
 void saveAtExit(Runtime& rt) {
   const Stage& st = rt.stage;

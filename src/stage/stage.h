@@ -10,6 +10,7 @@
 #include "stage/surfaces.h"
 #include "stage/textviewer.h"
 #include "stage/viewer.h"
+#include "stage/weather.h"
 
 namespace corvant {
 
@@ -126,6 +127,9 @@ struct Stage {
   BackdropStage backdrop;
   // The picture viewer: its view, pan position, clock and drag.
   ViewerState viewer;
+  // The effects buffer and the rain; the rain's clock.
+  Weather weather;
+  Timer Chuva{"Chuva"};
 };
 
 }  // namespace corvant

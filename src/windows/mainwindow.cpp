@@ -11,6 +11,7 @@
 #include "engine/driver.h"
 #include "engine/guard.h"
 #include "engine/runtime.h"
+#include "presentation/rain.h"
 #include "presentation/stagehooks.h"
 #include "presentation/scroller.h"
 #include "presentation/stageinput.h"
@@ -215,6 +216,10 @@ void TForm1::createComponents() {
   connect(DxVisor, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { viewerTick(rt_); }); });
   views_.add(std::make_unique<TimerView>(stage_.viewer.DxVisor, *DxVisor));
   views_.add(std::make_unique<ScreenPointerView>(stage_.viewer.pointer, *this));
+  Chuva = new QTimer(this);
+  Chuva->setObjectName(QStringLiteral("Chuva"));
+  connect(Chuva, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { rainTick(rt_); }); });
+  views_.add(std::make_unique<TimerView>(stage_.Chuva, *Chuva));
 }
 
 // The game page: the window background, the viewport with its six pages,

@@ -93,6 +93,8 @@ class TForm1 : public QWidget {
   QTimer* RunTimer = nullptr;
   // The picture viewer's clock.
   QTimer* DxVisor = nullptr;
+  // The rain's clock.
+  QTimer* Chuva = nullptr;
 
   // The stage's off-screen pictures, by their old names.
   QImage& screenBuffer;
