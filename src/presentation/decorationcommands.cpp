@@ -13,6 +13,7 @@
 #include "stage/stage.h"
 #include "presentation/overlay.h"
 #include "presentation/pictures.h"
+#include "presentation/viewer.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
 #include "text/cp1252.h"
@@ -24,9 +25,6 @@ namespace {
 
 using text::intToText;
 using text::parseIntOr;
-
-// Until the picture viewer exists it is never active.
-constexpr bool kViewerActive = false;
 
 bool inGraphicsFolder(const Runtime& rt, const std::string& name) {
   return files::exists(files::join(rt.state.paths.graphicsFolder, name));
@@ -161,7 +159,9 @@ void overlayPiece(Runtime& rt, bool link) {
   rec.target = valueParam(rt, 7);
   const std::string cursor = valueParam(rt, 8);
   rec.cursor = parseIntOr(cursor.empty() ? "1" : cursor, 0);
-  rt.state.links.add(kViewerActive ? LinkGroup::Screen : LinkGroup::Viewer, std::move(rec));
+  // The viewer hit-tests its own group while it has the screen, so the
+  // overlay's links go where the screen's own hit test finds them.
+  rt.state.links.add(viewerOn(rt) ? LinkGroup::Screen : LinkGroup::Viewer, std::move(rec));
 }
 
 void controlOverlay(Runtime& rt) {

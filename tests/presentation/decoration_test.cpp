@@ -216,6 +216,16 @@ TEST_F(DecorationGame, OverlayPiecesArePastedIntoTheOverlayAndLnkAddsAViewerLink
   EXPECT_FALSE(state().links.records[0].active);
 }
 
+// While the picture viewer has the screen it answers the viewer group
+// itself; the overlay's links then join the screen's.
+TEST_F(DecorationGame, OverlayLinksJoinTheScreenGroupWhileTheViewerIsOn) {
+  ASSERT_TRUE(run({"hud= blank.bmp", "visor= 000,0,0,,,red.bmp", "hud= lnk,red.bmp,10,11,,,porta"}));
+  const LinkRecord& screen = state().links.records[static_cast<size_t>(linkRange(LinkGroup::Screen).first)];
+  EXPECT_TRUE(screen.active);
+  EXPECT_EQ(screen.target, "porta");
+  EXPECT_EQ(state().links.nextSlot(LinkGroup::Viewer), linkRange(LinkGroup::Viewer).first);
+}
+
 // --------------------------------------------------------------------- shape
 
 TEST_F(DecorationGame, APictureShapeIsStretchedOntoTheBufferAndMayBeALink) {
