@@ -2,32 +2,12 @@
 // turn a "360" panorama and walk on in the direction it faces.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <string>
-#include <vector>
+#include "headlessgame.h"
 
-namespace {
-
-void writeLines(const QString& path, const std::vector<std::string>& lines, const char* end = "\r\n") {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  for (const auto& l : lines) f.write((l + end).c_str());
-}
-
-std::vector<std::string> readCrLf(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  std::vector<std::string> out;
-  for (const QByteArray& line : f.readAll().split('\n')) out.push_back(line.chopped(line.endsWith('\r') ? 1 : 0).toStdString());
-  return out;
-}
-
-}  // namespace
+using namespace corvant::e2e;
 
 // Right turns the panorama by one step (a tap quicker than the viewer's
 // clock still counts once): the direction registers say it now faces east
@@ -35,16 +15,7 @@ std::vector<std::string> readCrLf(const QString& path) {
 TEST(HeadlessViewer, ArrowKeysTurnAPanoramaAndWalkTheWayItFaces) {
   QTemporaryDir tmp;
   const QString dir = tmp.path() + "/";
-  std::vector<std::string> ini(110);
-  ini[5] = "250";
-  ini[6] = ini[7] = ini[8] = "start";
-  ini[11] = "320";
-  ini[12] = "200";
-  ini[26] = "1";
-  writeLines(dir + "game.ini", ini, "\n");
-  writeLines(dir + "game.rgs", std::vector<std::string>(251));
-  writeLines(dir + "game.obz", {"lamp"});
-  writeLines(dir + "game.obx", {"lamp", "Old lamp", "", "", "", "", "", ""});
+  writeSmallGame(dir);
   // Four quarters of 80 columns in four colours.
   QImage panorama(320, 100, QImage::Format_RGB32);
   const QRgb quarters[] = {qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(200, 200, 30)};
@@ -54,21 +25,9 @@ TEST(HeadlessViewer, ArrowKeysTurnAPanoramaAndWalkTheWayItFaces) {
   writeLines(dir + "start.scp", {"norte= north", "leste= east", "visor= 360,0,0,80,100,pano.png,,50,80"});
   writeLines(dir + "north.scp", {"reg= 60,north", "encerrar 0"});
   writeLines(dir + "east.scp", {"reg= 60,east", "encerrar 0"});
-  writeLines(dir + "game.play", {"key Right", "key Up", "wait 5000"}, "\n");
-
-  QProcess p;
-  p.setProgram(CORVANT_EXE);
-  p.setArguments({"--headless", "--input", dir + "game.play", "--shots", dir + "shots", dir + "game.ini"});
-  p.setWorkingDirectory(QDir::tempPath());
-  p.start();
-  ASSERT_TRUE(p.waitForStarted());
-  if (!p.waitForFinished(60000)) {
-    p.kill();
-    p.waitForFinished();
-    FAIL() << "the program did not end";
-  }
-  const std::string err = p.readAllStandardError().toStdString();
-  EXPECT_EQ(p.exitCode(), 0) << err;
+  const HeadlessRun run = playHeadless(dir, {"key Right", "key Up", "wait 5000"});
+  const std::string& err = run.err;
+  EXPECT_EQ(run.exitCode, 0) << err;
 
   const auto rgs = readCrLf(dir + "game.rgs");
   ASSERT_GE(rgs.size(), 61u) << err;

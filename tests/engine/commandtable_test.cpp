@@ -18,7 +18,8 @@ const Group kGroups[] = {
     registerOsCommands,       registerPictureCommands,   registerLayoutCommands,          registerLinkCommands,
     registerGeometryCommands, registerTextBoxCommands,   registerDecorationCommands,      registerTextCommands,
     registerSoundCommands,    registerObjectCommands,    registerLocationCommands,        registerMapCommands,
-    registerInputCommands,    registerMusicCommands,
+    registerInputCommands,    registerMusicCommands,     registerTextViewerCommands,      registerViewerCommands,
+    registerEffectCommands,
 };
 
 // The table keeps the first handler of a word registered twice and says so

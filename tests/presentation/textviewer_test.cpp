@@ -19,8 +19,8 @@ constexpr QRgb kBackground = 0xFF102030;
 
 // Model 1 with a 320 x 240 screen; white 12-point Arial on dark blue, links
 // green, visited links red.
-struct ViewerGame : corvant::test::ScriptedGame {
-  ViewerGame()
+struct TextViewerGame : corvant::test::ScriptedGame {
+  TextViewerGame()
       : ScriptedGame({{18, "102030"}, {19, "FFFFFF"}, {20, "00FF00"}, {21, "FF0000"}, {58, "320"}, {59, "240"}}) {}
   GameState& s() { return p->rt().state; }
   Stage& st() { return p->rt().stage; }
@@ -114,7 +114,7 @@ TEST(TextViewerScrollSizes, TheStepGrowsUntilTheThumbCanBeGrabbed) {
   }
 }
 
-TEST_F(ViewerGame, DollarShowsEachTextBufferLineOnALineOfItsOwn) {
+TEST_F(TextViewerGame, DollarShowsEachTextBufferLineOnALineOfItsOwn) {
   ASSERT_TRUE(run({"'@um|a|'", "''", "'@dois|b| tres'", "memo= $,0,0,300,200,20"}));
   const auto links = viewerLinks();
   ASSERT_EQ(links.size(), 2u);
@@ -125,7 +125,7 @@ TEST_F(ViewerGame, DollarShowsEachTextBufferLineOnALineOfItsOwn) {
   EXPECT_FALSE(panel().moSbx.isHidden());
 }
 
-TEST_F(ViewerGame, DollarOnTheMonitorRunsTheMemoLinesTogether) {
+TEST_F(TextViewerGame, DollarOnTheMonitorRunsTheMemoLinesTogether) {
   ASSERT_TRUE(run({"modo= 4", "'@um|a|'", "''", "'@dois|b|'", "memo= $,0,0,300,200,20"}));
   const auto links = viewerLinks();
   ASSERT_EQ(links.size(), 2u);
@@ -138,7 +138,7 @@ TEST_F(ViewerGame, DollarOnTheMonitorRunsTheMemoLinesTogether) {
   EXPECT_EQ(st().monitor.memo.moImg.picture().width(), static_cast<int>(300 * scale) - 10);
 }
 
-TEST_F(ViewerGame, ALinkLiesExactlyUnderItsLabelLeftAndCentred) {
+TEST_F(TextViewerGame, ALinkLiesExactlyUnderItsLabelLeftAndCentred) {
   for (const char* align : {"left", "center"}) {
     SCOPED_TRACE(align);
     ASSERT_TRUE(run({std::string("align= ") + align, "memo= Leia o @livro|ler| agora,0,0,300,200"}));
@@ -163,7 +163,7 @@ TEST_F(ViewerGame, ALinkLiesExactlyUnderItsLabelLeftAndCentred) {
   }
 }
 
-TEST_F(ViewerGame, AFloatingPictureKeepsTheNextLinesBesideItForItsHeight) {
+TEST_F(TextViewerGame, AFloatingPictureKeepsTheNextLinesBesideItForItsHeight) {
   savePicture("mapa.png", 60, 40, Qt::blue);
   ASSERT_TRUE(
       show("#fig,mapa.png,,,,60,40,left @a|1| \xA7 @b|2| \xA7 @c|3| \xA7 @d|4|", "0,0,300,200,20", {"margem= 20"}));
@@ -179,7 +179,7 @@ TEST_F(ViewerGame, AFloatingPictureKeepsTheNextLinesBesideItForItsHeight) {
   EXPECT_EQ(picture().pixel(50, 45), kBackground);
 }
 
-TEST_F(ViewerGame, PosxyPlacesTheNextLineOnlyThenTheMarginReturns) {
+TEST_F(TextViewerGame, PosxyPlacesTheNextLineOnlyThenTheMarginReturns) {
   ASSERT_TRUE(show("@a|1| #posxy,50,300 @b|2| \xA7 @c|3|", "0,0,300,200,20", {"margem= 10"}));
   const auto links = viewerLinks();
   ASSERT_EQ(links.size(), 3u);
@@ -189,7 +189,7 @@ TEST_F(ViewerGame, PosxyPlacesTheNextLineOnlyThenTheMarginReturns) {
   EXPECT_GE(picture().height(), 340);
 }
 
-TEST_F(ViewerGame, ANewSizeWithoutALineHeightGetsLinesThatFitIt) {
+TEST_F(TextViewerGame, ANewSizeWithoutALineHeightGetsLinesThatFitIt) {
   // 24 points: lines of 24 + 12 pixels, not those of the 12 of the settings.
   ASSERT_TRUE(show("#size,24 @a|1| \xA7 @b|2| #size,,30 @c|3|", "0,0,300,200"));
   const auto links = viewerLinks();
@@ -198,19 +198,19 @@ TEST_F(ViewerGame, ANewSizeWithoutALineHeightGetsLinesThatFitIt) {
   EXPECT_EQ(links[2].y - links[1].y, 36);  // the flush of "size" moves on by the line it ends
 }
 
-TEST_F(ViewerGame, ARegisterHoldingMarkupIsLaidOutInPlace) {
+TEST_F(TextViewerGame, ARegisterHoldingMarkupIsLaidOutInPlace) {
   s().registers[12] = "#color,FF0000 Perigo!";
   ASSERT_TRUE(run({"memo= #12,0,0,300,200"}));
   EXPECT_TRUE(anyPixel(picture(), picture().rect(), reddish));
   EXPECT_FALSE(anyPixel(picture(), picture().rect(), whitish));
 }
 
-TEST_F(ViewerGame, ARegisterThatNamesItselfFailsTheRunInsteadOfLooping) {
+TEST_F(TextViewerGame, ARegisterThatNamesItselfFailsTheRunInsteadOfLooping) {
   s().registers[12] = "#12";
   EXPECT_FALSE(run({"memo= #12,0,0,300,200"}));
 }
 
-TEST_F(ViewerGame, MoneyElementWritesTheRegisterWithThousands) {
+TEST_F(TextViewerGame, MoneyElementWritesTheRegisterWithThousands) {
   s().registers[7] = "1234.5";
   s().registerNames[7] = "price";
   // The register is named by number or by its name, never by its value.
@@ -226,7 +226,7 @@ TEST_F(ViewerGame, MoneyElementWritesTheRegisterWithThousands) {
   EXPECT_EQ(viewerLinks().at(0).x, 0);
 }
 
-TEST_F(ViewerGame, ScrollSizesAndTheBarFollowTheText) {
+TEST_F(TextViewerGame, ScrollSizesAndTheBarFollowTheText) {
   // Fourteen lines of 20 pixels make a picture of 300, three panels of 100.
   ASSERT_TRUE(run({"memo= " + lines(14) + ",0,0,200,100,20"}));
   EXPECT_EQ(picture().height(), 300);
@@ -253,7 +253,7 @@ TEST_F(ViewerGame, ScrollSizesAndTheBarFollowTheText) {
   }
 }
 
-TEST_F(ViewerGame, AnObjectsPictureShowsOnlyWhereTheObjectIs) {
+TEST_F(TextViewerGame, AnObjectsPictureShowsOnlyWhereTheObjectIs) {
   savePicture("lamp.png", 16, 16, Qt::yellow);
   s().objectList = {"lamparina"};
   s().objectRecords = {"lamparina", "Lamp", "A lamp", "jog", "lamp.png", "", "", ""};
@@ -271,7 +271,7 @@ TEST_F(ViewerGame, AnObjectsPictureShowsOnlyWhereTheObjectIs) {
   EXPECT_NE(picture().pixel(8, 8), qRgb(255, 255, 0));
 }
 
-TEST_F(ViewerGame, BadValuesFailTheRun) {
+TEST_F(TextViewerGame, BadValuesFailTheRun) {
   const char* lines[] = {
       "memo= x,0,0,100,100,0,GGGGGG",
       "memo= x,0,0,100,100,0,,GGGGGG",
@@ -286,7 +286,7 @@ TEST_F(ViewerGame, BadValuesFailTheRun) {
   }
 }
 
-TEST_F(ViewerGame, AFreshRunStartsMarginsAndScrollingAgain) {
+TEST_F(TextViewerGame, AFreshRunStartsMarginsAndScrollingAgain) {
   ASSERT_TRUE(run({"margem= 20,10,5,1", "memo= " + lines(14) + ",0,0,200,100,20"}));
   TextViewerState& v = st().textViewer;
   EXPECT_EQ(v.settings.marginLeft, 20);
@@ -315,7 +315,7 @@ TEST_F(ViewerGame, AFreshRunStartsMarginsAndScrollingAgain) {
   EXPECT_TRUE(panel().moFnd.isHidden());
 }
 
-TEST_F(ViewerGame, ALongTextGrowsThePictureUpToWhatCanBeScrolled) {
+TEST_F(TextViewerGame, ALongTextGrowsThePictureUpToWhatCanBeScrolled) {
   // 1000 lines of 20 pixels: the picture is exactly as tall as the lines.
   ASSERT_TRUE(run({"memo= " + lines(1000) + ",0,0,200,100,20"}));
   EXPECT_EQ(picture().height(), 20 * 1000 + 20);
@@ -327,7 +327,7 @@ TEST_F(ViewerGame, ALongTextGrowsThePictureUpToWhatCanBeScrolled) {
                           [](const std::string& e) { return text::contains(e, "at most 32767"); }));
 }
 
-TEST_F(ViewerGame, PlacesAndSizesBeyondAnyPictureAreHeld) {
+TEST_F(TextViewerGame, PlacesAndSizesBeyondAnyPictureAreHeld) {
   savePicture("mapa.png", 60, 40, Qt::blue);
   const std::string huge = "2000000000";
   const struct {
