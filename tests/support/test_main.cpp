@@ -3,9 +3,11 @@
 
 #include "windows/htmlview.h"
 
-// Widgets need an application object; tests run on the offscreen platform.
+// Widgets need an application object; tests run on the offscreen platform,
+// and sound goes nowhere.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
   corvant::prepareBrowserEnvironment();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
