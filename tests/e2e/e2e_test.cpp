@@ -458,8 +458,15 @@ TEST(Headless, DemoPlaysToItsEndingWithoutADisplay) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(contains(r.err, "corvant:")) << r.err;
 
-  // The box opened (the ending's own lines ran), then Leave ended the game.
+  // The hilltop's panorama, the letter, the sunset and the rain were seen
+  // on the way, in that order; the box opened (the ending's own lines ran),
+  // then Leave ended the game.
   const std::string trace = g.read("trace.txt");
+  size_t seen = 0;
+  for (const char* scene : {"panorama.scp", "letter.scp", "sunset.scp", "rainlake.scp"}) {
+    seen = trace.find(std::string("Executando script: ") + scene, seen);
+    ASSERT_NE(seen, std::string::npos) << scene << " did not run in its turn:\n" << trace;
+  }
   const size_t ending = trace.find("   9: script ending");
   ASSERT_NE(ending, std::string::npos) << trace;
   const size_t leave = trace.find("Executando script: leave.scp", ending);
