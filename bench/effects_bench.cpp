@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "benchhost.h"
 #include "engine/runtime.h"
 #include "presentation/effects.h"
 #include "presentation/rain.h"
@@ -95,22 +96,10 @@ EFFECT(Brilho, fx::boost(b, 20, 20, 20));
 EFFECT(Filtro, fx::boost(b, 255, 128, 0));
 EFFECT(Fundir, fx::blend(b, e, 100));
 
-class QuietHost : public Host {
- public:
-  void pumpEvents() override {}
-  void sleepMs(int) override {}
-  void requestQuit(int, QuitBy) override {}
-  bool quitting() const override { return false; }
-  bool runsStopped() const override { return false; }
-  void showError(const std::string&) override {}
-  void openExternal(const std::string&) override {}
-  std::string productName() const override { return {}; }
-};
-
 // One tick of the rain: the snapshot, 150 drops (151 drawn), no mask, onto
 // the screen.
 void BM_RainFrame(benchmark::State& state) {
-  QuietHost host;
+  BenchHost host;
   Runtime rt(host);
   Stage& st = rt.stage;
   st.Tela.setGeometry(QRect(0, 0, kWidth, kHeight));

@@ -7,6 +7,7 @@
 
 #include <charconv>
 
+#include "benchhost.h"
 #include "engine/driver.h"
 #include "engine/linesyntax.h"
 #include "runtime/files.h"
@@ -16,18 +17,6 @@
 using namespace corvant;
 
 namespace {
-
-class NullHost : public Host {
- public:
-  void pumpEvents() override {}
-  void sleepMs(int) override {}
-  void requestQuit(int, QuitBy) override {}
-  bool quitting() const override { return false; }
-  bool runsStopped() const override { return false; }
-  void showError(const std::string&) override {}
-  void openExternal(const std::string&) override {}
-  std::string productName() const override { return "bench"; }
-};
 
 // An ordinary command that touches a register, standing in for the real
 // register commands.
@@ -66,7 +55,7 @@ struct Game {
     rt.state.registers.resize(251);
   }
   QTemporaryDir dir;
-  NullHost host;
+  BenchHost host;
   Runtime rt;
 };
 

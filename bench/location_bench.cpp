@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "benchhost.h"
 #include "app/program.h"
 #include "engine/driver.h"
 #include "engine/guard.h"
@@ -21,18 +22,6 @@
 using namespace corvant;
 
 namespace {
-
-class QuietHost : public Host {
- public:
-  void pumpEvents() override { QCoreApplication::processEvents(); }
-  void sleepMs(int) override {}
-  void requestQuit(int, QuitBy) override {}
-  bool quitting() const override { return false; }
-  bool runsStopped() const override { return false; }
-  void showError(const std::string& m) override { std::fprintf(stderr, "%s\n", m.c_str()); }
-  void openExternal(const std::string&) override {}
-  std::string productName() const override { return "bench"; }
-};
 
 // Gradients with noise, so the files compress like real artwork.
 QImage artwork(int w, int h, bool alpha, quint32 seed) {
@@ -92,7 +81,7 @@ struct Location {
     QCoreApplication::processEvents();
   }
   QTemporaryDir dir;
-  QuietHost host;
+  BenchHost host{true};
   LaunchOptions launch;
   std::unique_ptr<Program> program;
 };

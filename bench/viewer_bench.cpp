@@ -9,24 +9,13 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "benchhost.h"
 #include "engine/runtime.h"
 #include "presentation/viewer.h"
 
 using namespace corvant;
 
 namespace {
-
-class BenchHost : public Host {
- public:
-  void pumpEvents() override {}
-  void sleepMs(int) override {}
-  void requestQuit(int, QuitBy) override {}
-  bool quitting() const override { return false; }
-  bool runsStopped() const override { return false; }
-  void showError(const std::string&) override {}
-  void openExternal(const std::string&) override {}
-  std::string productName() const override { return "bench"; }
-};
 
 constexpr int kViewWidth = 800;
 constexpr int kViewHeight = 400;

@@ -105,6 +105,16 @@ int virtualKeyCode(int k, bool keypad) {
 
 bool isEnterKey(int k) { return k == Qt::Key_Return || k == Qt::Key_Enter; }
 
+std::optional<Direction> arrowDirection(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Up: return Direction::North;
+    case Qt::Key_Down: return Direction::South;
+    case Qt::Key_Right: return Direction::East;
+    case Qt::Key_Left: return Direction::West;
+    default: return std::nullopt;
+  }
+}
+
 std::string keyName(int vk) {
   switch (vk) {
     case 0: return {};

@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/driver.h"
+#include "engine/keys.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
 #include "engine/runtime.h"
@@ -550,15 +552,9 @@ void tick(Runtime& rt) {
 
 // "000": the arrows take the location's exits.
 bool exitKey(Runtime& rt, int qtKey) {
-  Direction dir;
-  switch (qtKey) {
-    case Qt::Key_Up: dir = Direction::North; break;
-    case Qt::Key_Down: dir = Direction::South; break;
-    case Qt::Key_Right: dir = Direction::East; break;
-    case Qt::Key_Left: dir = Direction::West; break;
-    default: return false;
-  }
-  const std::string exit = rt.state.exits[static_cast<size_t>(dir)];
+  const std::optional<Direction> dir = arrowDirection(qtKey);
+  if (!dir) return false;
+  const std::string exit = rt.state.exits[static_cast<size_t>(*dir)];
   if (exit.empty()) return false;
   freshRun(rt, exit);
   return true;

@@ -207,19 +207,14 @@ void commandLineKeyReleased(Runtime& rt, int qtKey) {
     case Qt::Key_F4: return typeStored(cfg::kKeyF4Text);
     default: break;
   }
-  Direction dir;
-  switch (qtKey) {
-    case Qt::Key_Up: dir = Direction::North; break;
-    case Qt::Key_Down: dir = Direction::South; break;
-    case Qt::Key_Right: dir = Direction::East; break;
-    case Qt::Key_Left: dir = Direction::West; break;
-    default:
-      if (isEnterKey(qtKey)) enterOnCommandLine(rt);
-      return;
+  const std::optional<Direction> dir = arrowDirection(qtKey);
+  if (!dir) {
+    if (isEnterKey(qtKey)) enterOnCommandLine(rt);
+    return;
   }
   // The picture viewer owns the arrows while it runs.
   if (!s.viewerMode.empty()) return;
-  const std::string exit = s.exits[static_cast<size_t>(dir)];
+  const std::string exit = s.exits[static_cast<size_t>(*dir)];
   if (exit.empty()) return;
   line.clear();
   runGuarded(rt, [&] { freshRun(rt, exit); });
