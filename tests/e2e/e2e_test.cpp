@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "headlessgame.h"
+
 namespace {
 
 std::string join(const std::vector<std::string>& lines) {
@@ -54,12 +56,7 @@ class Game {
 
   // A configuration written with LF line ends, so a rewrite (CR LF) shows.
   void writeStandardFiles(std::vector<std::pair<int, std::string>> overrides = {}) {
-    std::vector<std::string> ini(110);
-    ini[5] = "250";
-    ini[6] = ini[7] = ini[8] = "start";
-    ini[11] = "320";
-    ini[12] = "200";
-    ini[26] = "1";
+    std::vector<std::string> ini = corvant::e2e::smallGameIni();
     ini[95] = "carried through";
     for (auto& [i, v] : overrides) ini[static_cast<size_t>(i)] = v;
     std::string lf;

@@ -30,15 +30,22 @@ inline std::vector<std::string> readCrLf(const QString& path) {
   return out;
 }
 
-// game.ini with a 320 x 200 window whose first script is start.scp, and the
-// register and object files it needs; `overrides` sets other lines of it.
-inline void writeSmallGame(const QString& dir, const std::vector<std::pair<int, std::string>>& overrides = {}) {
+// The lines of a configuration with 250 registers, a 320 x 200 window,
+// screen model 1 and start.scp as its first script.
+inline std::vector<std::string> smallGameIni() {
   std::vector<std::string> ini(110);
   ini[5] = "250";
   ini[6] = ini[7] = ini[8] = "start";
   ini[11] = "320";
   ini[12] = "200";
   ini[26] = "1";
+  return ini;
+}
+
+// game.ini of smallGameIni, and the register and object files it needs;
+// `overrides` sets other lines of it.
+inline void writeSmallGame(const QString& dir, const std::vector<std::pair<int, std::string>>& overrides = {}) {
+  std::vector<std::string> ini = smallGameIni();
   for (const auto& [line, value] : overrides) ini[static_cast<size_t>(line)] = value;
   writeLines(dir + "game.ini", ini, "\n");
   writeLines(dir + "game.rgs", std::vector<std::string>(251));
