@@ -11,9 +11,9 @@
 #   1  runtime            the game's state: configuration, saved games, files
 #   2  stage              what the game shows, as plain data
 #   3  engine             line syntax, the driver, the command table
-#   4  presentation, world, media
+#   4  presentation, world, media, minigame
 #                         the stage's behaviour and the subsystems' commands
-#   5  windows, minigame, network
+#   5  windows, network
 #                         the Qt windows: views of the stage
 #   6  app                the program
 #
@@ -28,8 +28,8 @@ LAYERS = {
     "runtime": 1,
     "stage": 2,
     "engine": 3,
-    "presentation": 4, "world": 4, "media": 4,
-    "windows": 5, "minigame": 5, "network": 5,
+    "presentation": 4, "world": 4, "media": 4, "minigame": 4,
+    "windows": 5, "network": 5,
     "app": 6,
 }
 # Known exceptions, each with the reason it still stands. Keep this short.

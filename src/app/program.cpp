@@ -10,12 +10,12 @@
 
 #include "media/audio.h"
 #include "media/music.h"
-#include "minigame/minigamewindow.h"
 #include "network/chatwindow.h"
 #include "windows/mainwindow.h"
 #include "presentation/stagehooks.h"
 #include "windows/backdrop.h"
 #include "windows/forms.h"
+#include "windows/minigamewindow.h"
 #include "windows/monitorwindow.h"
 
 namespace corvant {
@@ -31,7 +31,7 @@ Program::Program(Host& host, const LaunchOptions& launch)
   form14_ = std::make_unique<TForm14>();
   form15_ = std::make_unique<TForm15>();
   form16_ = std::make_unique<TForm16>();
-  form17_ = std::make_unique<TForm17>();
+  form17_ = std::make_unique<TForm17>(rt_);
   form1F_ = std::make_unique<TForm1F>(rt_);
   form3_ = std::make_unique<TForm3>(rt_);
   media::startOpeningMusic(rt_);

@@ -41,6 +41,7 @@ class Program {
   TForm1& mainWindow() { return *form1_; }
   TForm10& monitorWindow() { return *form10_; }
   TForm1F& backdropWindow() { return *form1F_; }
+  TForm17& miniGameWindow() { return *form17_; }
 
  private:
   std::unique_ptr<media::AudioDevice> audio_;

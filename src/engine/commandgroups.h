@@ -60,5 +60,7 @@ void registerTextViewerCommands(CommandTable&);
 void registerViewerCommands(CommandTable&);
 // cinza=, filtracor, negativo, fxTela, chuva=: tones, screen effects and transitions, the rain.
 void registerEffectCommands(CommandTable&);
+// pelvaro=: opens the mini-game window on a script and runs it, or closes it.
+void registerMiniGameWindowCommands(CommandTable&);
 
 }  // namespace corvant

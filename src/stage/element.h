@@ -14,7 +14,7 @@
 namespace corvant {
 
 // What changed on a component; a view presents only that.
-enum class StageChange { Geometry, Visibility, Cursor, Colours, Font, Content, Focus, Raise, Scroll, Page, Options, Maximise, Repaint, FocusWhenReady };
+enum class StageChange { Geometry, Visibility, Cursor, Colours, Font, Content, Focus, Raise, Scroll, Page, Options, Maximise, Restore, Repaint, FocusWhenReady };
 
 class ElementView {
  public:

@@ -7,6 +7,7 @@
 // every game script speak of.
 #include <QImage>
 
+#include "stage/minigame.h"
 #include "stage/surfaces.h"
 #include "stage/textviewer.h"
 #include "stage/viewer.h"
@@ -130,6 +131,8 @@ struct Stage {
   // The effects buffer and the rain; the rain's clock.
   Weather weather;
   Timer Chuva{"Chuva"};
+  // The mini-game window TForm17 and its interpreter's state.
+  MiniGameStage minigame;
 };
 
 }  // namespace corvant

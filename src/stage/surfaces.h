@@ -242,6 +242,8 @@ class Window : public Element {
   // Shown over the screen's whole free area; the window then reports the
   // size it took.
   void showMaximised() { notify(StageChange::Maximise); }
+  // Back to its own size from maximised.
+  void showNormal() { notify(StageChange::Restore); }
 
  private:
   QImage shape_;

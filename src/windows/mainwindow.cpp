@@ -130,25 +130,6 @@ class FloatingAreaView : public TextAreaView {
   const InputState& input_;
 };
 
-// The clock of the stage's timer.
-class TimerView : public ElementView {
- public:
-  TimerView(Timer& timer, QTimer& clock) : timer_(timer), clock_(&clock) {
-    timer_.bind(this);
-    present(StageChange::Content);
-  }
-  ~TimerView() override { timer_.bind(nullptr); }
-  void present(StageChange change) override {
-    if (change != StageChange::Content || !clock_) return;
-    if (timer_.isActive()) clock_->start(timer_.interval());
-    else clock_->stop();
-  }
-
- private:
-  Timer& timer_;
-  QPointer<QTimer> clock_;
-};
-
 // The pointer while the picture viewer is dragged: hidden over the whole
 // screen in the turning modes, and put back where the drag began.
 class ScreenPointerView : public ElementView {

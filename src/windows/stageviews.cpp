@@ -115,6 +115,7 @@ void WidgetView::present(StageChange change) {
       w->repaint();
       break;
     case StageChange::Maximise:
+    case StageChange::Restore:
     case StageChange::FocusWhenReady:
       break;
     case StageChange::Content:
@@ -137,8 +138,9 @@ void WidgetView::presentFocus() {
 }
 
 void WindowView::present(StageChange change) {
-  if (change != StageChange::Maximise) return WidgetView::present(change);
   QWidget* w = widget_;
+  if (change == StageChange::Restore && w && w->isMaximized()) return w->showNormal();
+  if (change != StageChange::Maximise) return WidgetView::present(change);
   if (!w) return;
   // Without a window manager "maximised" means nothing: take the screen's
   // free area explicitly.

@@ -4,6 +4,7 @@
 // change as the component reports it, and hands what the player does to the
 // widget (typing, scrolling) back to the component.
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -108,6 +109,25 @@ class ScrollBoxView : public WidgetView {
  private:
   void presentScroll() override;
   ScrollBox& box_;
+};
+
+// The clock of a stage timer: runs while the timer is on.
+class TimerView : public ElementView {
+ public:
+  TimerView(Timer& timer, QTimer& clock) : timer_(timer), clock_(&clock) {
+    timer_.bind(this);
+    present(StageChange::Content);
+  }
+  ~TimerView() override { timer_.bind(nullptr); }
+  void present(StageChange change) override {
+    if (change != StageChange::Content || !clock_) return;
+    if (timer_.isActive()) clock_->start(timer_.interval());
+    else clock_->stop();
+  }
+
+ private:
+  Timer& timer_;
+  QPointer<QTimer> clock_;
 };
 
 // A window's views, released before its widgets go.

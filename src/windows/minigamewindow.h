@@ -1,0 +1,46 @@
+#pragma once
+// TForm17, the mini-game window: borderless, always on top, a view of the
+// stage's mini-game components. Its mouse and keys go to the mini-game's
+// input functions; it runs nothing itself.
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "windows/forms.h"
+#include "windows/picturewidget.h"
+#include "windows/stageviews.h"
+
+namespace corvant {
+
+struct Runtime;
+
+class TForm17 : public AuxiliaryWindow {
+  Q_OBJECT
+ public:
+  explicit TForm17(Runtime& rt);
+  ~TForm17() override;
+  // The mini-game always stays with the game window while it shows.
+  bool followsMainWindow() const override { return isVisible(); }
+
+  QStackedWidget* Abook = nullptr;
+  PictureWidget* Tela = nullptr;
+  QPlainTextEdit* InputReg = nullptr;
+  PictureWidget* TMtls = nullptr;
+  PictureWidget* BufFrm = nullptr;
+  PictureWidget* BufShp = nullptr;
+  PictureWidget* BufFnd = nullptr;
+  QPlainTextEdit* Memo3 = nullptr;
+  QWidget* SG2 = nullptr;
+  QTimer* FRate = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool inputKey(QKeyEvent* e);
+
+  Runtime& rt_;
+  StageViews views_;
+};
+
+}  // namespace corvant
