@@ -60,5 +60,7 @@ void registerTextViewerCommands(CommandTable&);
 void registerViewerCommands(CommandTable&);
 // cinza=, filtracor, negativo, fxTela, chuva=: tones, screen effects and transitions, the rain.
 void registerEffectCommands(CommandTable&);
+// defpixel, pixel, lineto, elipse, paint, plot, scanplot, getpixel, getmouse...: the main screen's canvas.
+void registerCanvasCommands(CommandTable&);
 
 }  // namespace corvant

@@ -48,6 +48,7 @@ void registerAllCommands(CommandTable& table) {
   registerTextViewerCommands(table);
   registerViewerCommands(table);
   registerEffectCommands(table);
+  registerCanvasCommands(table);
 }
 
 }  // namespace corvant
