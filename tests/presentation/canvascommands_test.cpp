@@ -25,9 +25,11 @@ struct Found {
   int count = 0;
 };
 
-// A picture screen of 60 x 50 on black, writing in white.
+// A picture screen of 60 x 50 on black, writing in white, and a command
+// panel of 20 x 10 in ABCDEF.
 struct CanvasGame : ScriptedGame {
-  CanvasGame() : ScriptedGame({{18, "000000"}, {19, "FFFFFF"}, {58, "60"}, {59, "50"}}) {}
+  CanvasGame()
+      : ScriptedGame({{18, "000000"}, {19, "FFFFFF"}, {58, "60"}, {59, "50"}, {47, "20"}, {48, "10"}, {94, "ABCDEF"}}) {}
   Stage& st() { return p->rt().stage; }
   GameState& state() { return p->rt().state; }
   QImage& back() { return st().screenBuffer; }
@@ -161,7 +163,8 @@ TEST_F(CanvasGame, OnTheMonitorPositionsSizesAndPenWidthsAreScaled) {
       {{"pixel 3,4,FF0000"}, QRect(6, 8, 2, 2), 4},
       {{"defpixel 2", "pixel 3,4,FF0000"}, QRect(6, 8, 4, 4), 16},
       {{"paint 1,1,3,4,FF0000"}, QRect(2, 2, 4, 6), 24},
-      {{"rect 1,1,5,5,FF0000"}, QRect(1, 1, 10, 10), -1},
+      // The two-pixel pen is centred on the box's outermost pixels.
+      {{"rect 1,1,5,5,FF0000"}, QRect(1, 1, 9, 9), -1},
       {{"plot 1,2,FF0000"}, QRect(10, 20, 10, 10), 100},
       {{"defplot 3,2", "plot 1,2,FF0000"}, QRect(6, 8, 6, 4), 24},
   };
@@ -246,9 +249,6 @@ TEST_F(CanvasGame, GetpixelReadsBlueGreenRedFromEachSource) {
   writePicture("dots.png", {{kRed, kGreen}, {kBlue, rgb(0x10, 0x20, 0x30)}});
   // What the screen, the panel and the window background show.
   ASSERT_TRUE(run({"clearbuf 0000FF", "clearpan 102030"}));
-  QImage panel(10, 10, QImage::Format_RGB32);
-  panel.fill(qRgb(0xAB, 0xCD, 0xEF));
-  st().TelCmd.setPicture(panel);
   struct Case {
     std::vector<std::string> lines;
     std::string stored;
@@ -274,7 +274,6 @@ TEST_F(CanvasGame, GetpixelReadsBlueGreenRedFromEachSource) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(run({"clearbuf 0000FF"}));
-    st().TelCmd.setPicture(panel);
     std::vector<std::string> lines{"reg= 5,old"};
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     ASSERT_TRUE(run(lines)) << c.lines.back();
