@@ -143,9 +143,7 @@ void readPointer(Runtime& rt) {
 
 // getbotmouse register: the buttons and keys of the press being held, 0
 // once released.
-void readMouseState(Runtime& rt) {
-  reg(rt, registerNumber(numberParam(rt, 1))) = intToText(rt.state.links.mouseState);
-}
+void readMouseState(Runtime& rt) { reg(rt, registerNumber(numberParam(rt, 1))) = intToText(rt.state.links.mouseState); }
 
 // -------------------------------------------------------------------- plots
 

@@ -109,7 +109,8 @@ void fillCellsFromPicture(QImage& image, const QImage& picture, QPoint offsetCel
   endRow = std::min(endRow, picture.height());
   if (image.isNull() || picture.isNull() || firstRow >= endRow || cell.width() <= 0 || cell.height() <= 0) return;
   // Every pixel counts as its colour, see-through ones included.
-  const QImage rows = picture.copy(0, firstRow, picture.width(), endRow - firstRow).convertToFormat(QImage::Format_RGB32);
+  const QImage rows =
+      picture.copy(0, firstRow, picture.width(), endRow - firstRow).convertToFormat(QImage::Format_RGB32);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.setCompositionMode(QPainter::CompositionMode_Source);

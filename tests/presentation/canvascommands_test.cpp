@@ -29,7 +29,8 @@ struct Found {
 // panel of 20 x 10 in ABCDEF.
 struct CanvasGame : ScriptedGame {
   CanvasGame()
-      : ScriptedGame({{18, "000000"}, {19, "FFFFFF"}, {58, "60"}, {59, "50"}, {47, "20"}, {48, "10"}, {94, "ABCDEF"}}) {}
+      : ScriptedGame({{18, "000000"}, {19, "FFFFFF"}, {58, "60"}, {59, "50"}, {47, "20"}, {48, "10"}, {94, "ABCDEF"}}) {
+  }
   Stage& st() { return p->rt().stage; }
   GameState& state() { return p->rt().state; }
   QImage& back() { return st().screenBuffer; }
@@ -193,9 +194,9 @@ TEST_F(CanvasGame, ModelsWithoutACanvasDrawNothingButKeepTheParameters) {
   const QImage page = st().TelMod3.picture().copy();
   const QImage monitor = st().monitor.monitorBuffer.copy();
   for (const std::string model : {"0", "2"}) {
-    ASSERT_TRUE(run({"modo= " + model, "defpixel 4", "pixel 1,1,FF0000", "paint 0,0,9,9,FF0000",
-                     "rect 0,0,9,9,FF0000", "elipse 0,0,9,9,FF0000", "lineto 9,9,FF0000", "plot 1,1,FF0000",
-                     "unplot 2,2", "defplot 3,4", "moveto 7,8"}))
+    ASSERT_TRUE(run({"modo= " + model, "defpixel 4", "pixel 1,1,FF0000", "paint 0,0,9,9,FF0000", "rect 0,0,9,9,FF0000",
+                     "elipse 0,0,9,9,FF0000", "lineto 9,9,FF0000", "plot 1,1,FF0000", "unplot 2,2", "defplot 3,4",
+                     "moveto 7,8"}))
         << model;
     EXPECT_EQ(back(), screen) << model;
     EXPECT_EQ(st().TelMod3.picture(), page) << model;
@@ -297,8 +298,8 @@ TEST_F(CanvasGame, GetmouseGivesThePointerOverThePictureFrame) {
     std::string x, y;
   };
   const Case cases[] = {
-      {QPoint(30, 40), "30", "40"}, {QPoint(0, 0), "0", "0"},      {QPoint(759, 419), "759", "419"},
-      {QPoint(760, 5), "-1", "-1"}, {QPoint(5, 420), "-1", "-1"},  {QPoint(-1, 5), "-1", "-1"},
+      {QPoint(30, 40), "30", "40"}, {QPoint(0, 0), "0", "0"},     {QPoint(759, 419), "759", "419"},
+      {QPoint(760, 5), "-1", "-1"}, {QPoint(5, 420), "-1", "-1"}, {QPoint(-1, 5), "-1", "-1"},
       {std::nullopt, "-1", "-1"},
   };
   for (const Case& c : cases) {
@@ -369,8 +370,8 @@ TEST_F(CanvasGame, ScanplotOnShowsEachPixelOrRowAndWaits) {
     long slept;
   };
   const Case cases[] = {
-      {"on", "", 4 * 5},  {"on", "2", 4 * 2},   {"on", "x", 4 * 5}, {"ON", "", 2 * 50},
-      {"ON", "3", 2 * 30}, {"off", "9", 0},     {"", "", 0},        {"on", "0", 0},
+      {"on", "", 4 * 5},   {"on", "2", 4 * 2}, {"on", "x", 4 * 5}, {"ON", "", 2 * 50},
+      {"ON", "3", 2 * 30}, {"off", "9", 0},    {"", "", 0},        {"on", "0", 0},
   };
   for (const Case& c : cases) {
     const long slept = p->host.sleptMs;
