@@ -62,5 +62,7 @@ void registerViewerCommands(CommandTable&);
 void registerEffectCommands(CommandTable&);
 // pelvaro=: opens the mini-game window on a script and runs it, or closes it.
 void registerMiniGameWindowCommands(CommandTable&);
+// defpixel, pixel, lineto, elipse, paint, plot, scanplot, getpixel, getmouse...: the main screen's canvas.
+void registerCanvasCommands(CommandTable&);
 
 }  // namespace corvant

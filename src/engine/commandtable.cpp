@@ -49,6 +49,7 @@ void registerAllCommands(CommandTable& table) {
   registerViewerCommands(table);
   registerEffectCommands(table);
   registerMiniGameWindowCommands(table);
+  registerCanvasCommands(table);
 }
 
 }  // namespace corvant

@@ -9,6 +9,7 @@
 #include "engine/linesyntax.h"
 #include "engine/params.h"
 #include "presentation/layout.h"
+#include "presentation/modelsurface.h"
 #include "runtime/linktable.h"
 #include "stage/stage.h"
 #include "presentation/overlay.h"
@@ -186,24 +187,6 @@ void controlOverlay(Runtime& rt) {
 
 // ------------------------------------------------------------------- shape
 
-// The back buffer of the current model that shapes, scrolls and mirrors
-// work on, with its style; null in models without one.
-struct WorkSurface {
-  QImage* image = nullptr;
-  CanvasStyle* canvas = nullptr;
-  QSize defaultSize;
-};
-
-WorkSurface workSurface(Runtime& rt) {
-  const std::optional<ScreenModel> model = rt.state.modelo.model();
-  Stage& st = rt.stage;
-  MonitorStage& mst = rt.stage.monitor;
-  if (model == ScreenModel::Monitor) return {&mst.monitorBuffer, &mst.monitorCanvas, mst.Monitor.size()};
-  if (model == ScreenModel::Picture) return {&st.screenBuffer, &st.screenCanvas, st.Tela.size()};
-  if (model == ScreenModel::Scrolling) return {&st.TelMod3.picture(), &st.TelMod3.canvas, st.Tela3.size()};
-  return {};
-}
-
 void drawShape(Runtime& rt) {
   std::string& trace = rt.interp.trace;
   const std::string p1 = valueParam(rt, 1);
@@ -212,7 +195,7 @@ void drawShape(Runtime& rt) {
   const GameState& s = rt.state;
   const double scale = s.screen.scale;
   const bool onScreen = s.modelo == ScreenModel::Picture || s.modelo == ScreenModel::Monitor;
-  WorkSurface surface = onScreen ? workSurface(rt) : WorkSurface{};
+  ModelSurface surface = onScreen ? modelSurface(rt) : ModelSurface{};
   LinkRecord rec;
   rec.x = scaled(parseIntOr(valueParam(rt, 2), 0), scale);
   rec.y = scaled(parseIntOr(valueParam(rt, 3), 0), scale);
@@ -310,7 +293,7 @@ void scrollRegion(Runtime& rt, bool rolling) {
   const GameState& s = rt.state;
   const bool monitor = s.modelo == ScreenModel::Monitor;
   const double scale = monitor ? s.screen.scale : 1.0;
-  WorkSurface surface = workSurface(rt);
+  ModelSurface surface = modelSurface(rt);
   ScrollRegion r{};
   r.x = scaled(parseIntOr(xText, 0), scale);
   r.y = scaled(parseIntOr(yText, 0), scale);
@@ -342,7 +325,7 @@ void mirrorScreen(Runtime& rt) {
   auto mirror = [&](QImage& image) {
     if (!image.isNull()) image = image.mirrored(horizontal, !horizontal);
   };
-  if (QImage* image = workSurface(rt).image) mirror(*image);
+  if (QImage* image = modelSurface(rt).image) mirror(*image);
   Stage& st = rt.stage;
   if (mapPageShows(st)) {
     mirror(st.MapJog.picture());

@@ -10,6 +10,7 @@
 #include "imaging/picturecache.h"
 #include "presentation/effects.h"
 #include "presentation/layout.h"
+#include "presentation/modelsurface.h"
 #include "presentation/pictures.h"
 #include "presentation/rain.h"
 #include "runtime/files.h"
@@ -41,11 +42,8 @@ struct Target {
 Target modelTarget(Runtime& rt) {
   Stage& st = rt.stage;
   if (mapPageShows(st)) return {&st.MapJog.picture(), 1.0, [&st] { st.MapJog.update(); }};
-  const std::optional<ScreenModel> model = rt.state.modelo.model();
-  if (model == ScreenModel::Picture) return {&st.screenBuffer};
-  if (model == ScreenModel::Scrolling) return {&st.TelMod3.picture()};
-  if (model == ScreenModel::Monitor) return {&st.monitor.monitorBuffer, rt.state.screen.scale};
-  return {};
+  const ModelSurface surface = modelSurface(rt);
+  return {surface.image, surface.scale};
 }
 
 int scaled(int n, double scale) { return static_cast<int>(n * scale); }

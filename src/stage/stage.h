@@ -6,7 +6,11 @@
 // Components keep the game's own names, the ones its documentation and
 // every game script speak of.
 #include <QImage>
+#include <QPoint>
 
+#include <optional>
+
+#include "stage/drawing.h"
 #include "stage/minigame.h"
 #include "stage/surfaces.h"
 #include "stage/textviewer.h"
@@ -116,6 +120,12 @@ struct Stage {
   QImage specialBuffer;
   CanvasStyle screenCanvas;
   CanvasStyle panelCanvas;
+  // The pen, dot size and cell size of the main screen's canvas commands.
+  ScreenDrawing drawing;
+  // Where the mouse pointer was last seen over the main window, in the
+  // picture frame's (PanTel's) coordinates; nothing until it was seen. The
+  // main window's input filter keeps it up to date.
+  std::optional<QPoint> pointer;
   // What the viewport returns to when the map page, shown by a link, goes.
   struct MapReturn {
     bool inputVisible = false;

@@ -312,6 +312,7 @@ void TForm1::openingReleased(QMouseEvent* e) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // Every event of the application passes here: look at the type first.
   const QEvent::Type type = event->type();
+  trackPointer(watched, event);
   if (outsideShape(watched, event)) return true;
   if (type == QEvent::Wheel && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
     // Every turn of the wheel on the window scrolls the text viewer one
@@ -353,6 +354,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (consumed) return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// Scripts ask where the pointer is over the picture: every mouse event in
+// this window tells the stage, in the picture frame's coordinates.
+void TForm1::trackPointer(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick)
+    return;
+  if (!PanTel || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return;
+  const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+  stage_.pointer = PanTel->mapFromGlobal(global).toPoint();
 }
 
 // The parts cut out of a shaped window are not the window's: a window system

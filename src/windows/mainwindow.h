@@ -118,6 +118,8 @@ class TForm1 : public QWidget {
   void startDrag(QMouseEvent* e);
   void dragTo(QMouseEvent* e);
   void openingReleased(QMouseEvent* e);
+  // Keeps the stage's pointer position up to date from a mouse event.
+  void trackPointer(QObject* watched, QEvent* event);
   // True when the mouse event lands where the window's shape cuts it away.
   bool outsideShape(QObject* watched, QEvent* event);
   bool insideShape(QWidget* widget, QPointF position) const;

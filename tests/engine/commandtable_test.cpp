@@ -19,7 +19,7 @@ const Group kGroups[] = {
     registerGeometryCommands, registerTextBoxCommands,   registerDecorationCommands,      registerTextCommands,
     registerSoundCommands,    registerObjectCommands,    registerLocationCommands,        registerMapCommands,
     registerInputCommands,    registerMusicCommands,     registerTextViewerCommands,      registerViewerCommands,
-    registerEffectCommands,   registerMiniGameWindowCommands,
+    registerEffectCommands,   registerMiniGameWindowCommands, registerCanvasCommands,
 };
 
 // The table keeps the first handler of a word registered twice and says so
