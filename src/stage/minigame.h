@@ -147,6 +147,9 @@ struct MiniGameStage {
 
   MiniGameStage() {
     InputReg.setReadOnly(false);
+    // A one-line answer box: bars would only take its room.
+    InputReg.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    InputReg.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(19);
     font.setBold(true);

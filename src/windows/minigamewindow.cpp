@@ -44,8 +44,6 @@ TForm17::TForm17(Runtime& rt)
           [this](QMouseEvent* e) { miniGamePointerPress(rt_, e->position().toPoint(), e->button()); });
   connect(Tela, &PictureWidget::released, this, [this](QMouseEvent*) { miniGamePointerRelease(rt_); });
   InputReg = views_.bind<TextAreaView>(mg.InputReg, named(new QPlainTextEdit(shown), mg.InputReg));
-  InputReg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  InputReg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   InputReg->installEventFilter(this);
 
   TMtls = new PictureWidget(mg.TMtls, stores);

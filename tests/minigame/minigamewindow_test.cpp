@@ -66,6 +66,9 @@ TEST_F(MiniGameWindow, TheInputBoxTakesCapitalsAndEnterEndsIt) {
   f.write("mini.scp", {"inptdef= ,,,,,,up", "input 4,5,5,80,20", "fim"});
   ASSERT_TRUE(run({"pelvaro= mini"}));
   ASSERT_TRUE(w().InputReg->isVisible());
+  // A one-line box 20 pixels high shows no scroll bars.
+  EXPECT_EQ(w().InputReg->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(w().InputReg->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   QTest::keyClicks(w().InputReg, "ab");
   EXPECT_EQ(w().InputReg->toPlainText(), "AB");
   QTest::keyClick(w().InputReg, Qt::Key_Return);
