@@ -1,11 +1,11 @@
 // Register commands: setting, copying, arithmetic, names and engine variables.
 #include <cstdint>
-#include <random>
 
 #include "engine/commandgroups.h"
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
+#include "engine/registerarithmetic.h"
 #include "runtime/scripterror.h"
 #include "engine/textcapture.h"
 #include "engine/runtime.h"
@@ -17,9 +17,6 @@ namespace corvant {
 namespace {
 
 using text::parseIntOr;
-
-// 32-bit wrap-around, as the arithmetic of game scripts has always behaved.
-int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 void setRegister(Runtime& rt) {
   auto r = checkedRegister(rt, 1);
@@ -45,51 +42,23 @@ void trimRegister(Runtime& rt) {
 }
 
 // The arithmetic family: register P1 op P2 with the operand's fallback.
-enum class Op { Add, Sub, Mul, Div, Random };
-
-int32_t operand(Runtime& rt, Op op) {
-  const bool multiplicative = op == Op::Mul || op == Op::Div;
-  return parseIntOr(valueParam(rt, 2), multiplicative ? 1 : 0);
-}
-
-int32_t randomUpTo(std::mt19937& generator, int32_t bound) {
-  // A negative bound draws from bound..0, so the register can go down too.
-  std::uniform_int_distribution<int32_t> d(std::min(bound, 0), std::max(bound, 0));
-  return d(generator);
-}
-
-void arithmetic(Runtime& rt, Op op) {
+void arithmetic(Runtime& rt, RegisterOp op) {
   auto r = checkedRegister(rt, 1);
   if (!r) return;
-  const int32_t b = operand(rt, op);
+  const bool multiplicative = op == RegisterOp::Mul || op == RegisterOp::Div;
+  const int32_t b = parseIntOr(valueParam(rt, 2), multiplicative ? 1 : 0);
   rt.interp.trace += "," + std::to_string(b);
-  std::string& cell = reg(rt, *r);
-  const int64_t a = parseIntOr(cell, 0);
-  int64_t result = 0;
-  switch (op) {
-    case Op::Add: result = a + b; break;
-    case Op::Sub: result = a - b; break;
-    case Op::Mul: result = a * b; break;
-    case Op::Random: result = a + randomUpTo(rt.random, b); break;
-    case Op::Div:
-      if (b == 0) throw ScriptError("Division by zero (register " + std::to_string(*r) + ")");
-      result = a / b;  // truncates toward zero; INT_MIN / -1 wraps like the rest
-      break;
-  }
-  cell = std::to_string(wrap(result));
+  applyRegisterOp(reg(rt, *r), op, b, rt.random, *r);
 }
 
-void addToRegister(Runtime& rt) { arithmetic(rt, Op::Add); }
-void subtractFromRegister(Runtime& rt) { arithmetic(rt, Op::Sub); }
-void multiplyRegister(Runtime& rt) { arithmetic(rt, Op::Mul); }
-void divideRegister(Runtime& rt) { arithmetic(rt, Op::Div); }
-void addRandomToRegister(Runtime& rt) { arithmetic(rt, Op::Random); }
+void addToRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Add); }
+void subtractFromRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Sub); }
+void multiplyRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Mul); }
+void divideRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Div); }
+void addRandomToRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Random); }
 
 void step(Runtime& rt, int delta) {
-  auto r = checkedRegister(rt, 1);
-  if (!r) return;
-  std::string& cell = reg(rt, *r);
-  cell = std::to_string(wrap(int64_t{parseIntOr(cell, 0)} + delta));
+  if (auto r = checkedRegister(rt, 1)) stepRegister(reg(rt, *r), delta);
 }
 void incrementRegister(Runtime& rt) { step(rt, 1); }
 void decrementRegister(Runtime& rt) { step(rt, -1); }
@@ -100,9 +69,7 @@ void divideRegisterDecimal(Runtime& rt) {
   const std::string p2 = valueParam(rt, 2);
   const double divisor = p2.empty() ? 1.0 : text::parseDecimal(p2).value_or(1.0);
   rt.interp.trace += "," + text::formatGeneral(divisor);
-  if (divisor == 0) throw ScriptError("Division by zero (register " + std::to_string(*r) + ")");
-  std::string& cell = reg(rt, *r);
-  cell = text::formatGeneral(parseIntOr(cell, 0) / divisor);
+  divideRegisterDecimally(reg(rt, *r), divisor, *r);
 }
 
 // dup/copy and swap/trocar: k registers from b onto a, one at a time upward.

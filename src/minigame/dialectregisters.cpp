@@ -3,9 +3,9 @@
 // and nothing is traced.
 #include <algorithm>
 #include <cstdint>
-#include <random>
 
 #include "engine/commandtable.h"
+#include "engine/registerarithmetic.h"
 #include "engine/runtime.h"
 #include "minigame/dialectgroups.h"
 #include "minigame/interpreter.h"
@@ -19,8 +19,6 @@ namespace {
 
 using text::parseIntOr;
 
-// 32-bit wrap-around, as the main interpreter's arithmetic.
-int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 std::string blanksAndCommas(std::string s) {
   s = text::replaceAll(s, "~", " ");
@@ -83,44 +81,21 @@ void captureText(Runtime& rt, bool append) {
 void setText(Runtime& rt) { captureText(rt, false); }
 void appendText(Runtime& rt) { captureText(rt, true); }
 
-enum class Op { Add, Sub, Mul, Whole, Random };
-
-void arithmetic(Runtime& rt, Op op) {
+void arithmetic(Runtime& rt, RegisterOp op) {
   const auto r = miniRegister(rt, 1);
   if (!r) return;
-  const bool multiplicative = op == Op::Mul || op == Op::Whole;
+  const bool multiplicative = op == RegisterOp::Mul || op == RegisterOp::Div;
   const int32_t b = multiplicative ? miniNumber(rt, 2, 1, "1") : miniNumber(rt, 2, 0, "0");
-  std::string& cell = miniReg(rt, *r);
-  const int64_t a = parseIntOr(cell, 0);
-  int64_t result = 0;
-  switch (op) {
-    case Op::Add: result = a + b; break;
-    case Op::Sub: result = a - b; break;
-    case Op::Mul: result = a * b; break;
-    case Op::Random: {
-      // A negative bound draws from bound..0.
-      std::uniform_int_distribution<int32_t> draw(std::min(b, 0), std::max(b, 0));
-      result = a + draw(rt.random);
-      break;
-    }
-    case Op::Whole:
-      if (b == 0) throw ScriptError("Division by zero (register " + std::to_string(*r) + ")");
-      result = a / b;
-      break;
-  }
-  cell = std::to_string(wrap(result));
+  applyRegisterOp(miniReg(rt, *r), op, b, rt.random, *r);
 }
-void addToRegister(Runtime& rt) { arithmetic(rt, Op::Add); }
-void subtractFromRegister(Runtime& rt) { arithmetic(rt, Op::Sub); }
-void multiplyRegister(Runtime& rt) { arithmetic(rt, Op::Mul); }
-void divideRegisterWhole(Runtime& rt) { arithmetic(rt, Op::Whole); }
-void addRandomToRegister(Runtime& rt) { arithmetic(rt, Op::Random); }
+void addToRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Add); }
+void subtractFromRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Sub); }
+void multiplyRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Mul); }
+void divideRegisterWhole(Runtime& rt) { arithmetic(rt, RegisterOp::Div); }
+void addRandomToRegister(Runtime& rt) { arithmetic(rt, RegisterOp::Random); }
 
 void step(Runtime& rt, int delta) {
-  const auto r = miniRegister(rt, 1);
-  if (!r) return;
-  std::string& cell = miniReg(rt, *r);
-  cell = std::to_string(wrap(int64_t{parseIntOr(cell, 0)} + delta));
+  if (const auto r = miniRegister(rt, 1)) stepRegister(miniReg(rt, *r), delta);
 }
 void incrementRegister(Runtime& rt) { step(rt, 1); }
 void decrementRegister(Runtime& rt) { step(rt, -1); }
@@ -128,10 +103,7 @@ void decrementRegister(Runtime& rt) { step(rt, -1); }
 void divideRegisterDecimal(Runtime& rt) {
   const auto r = miniRegister(rt, 1);
   if (!r) return;
-  const double divisor = text::parseDecimal(miniValue(rt, 2, "1")).value_or(1.0);
-  if (divisor == 0) throw ScriptError("Division by zero (register " + std::to_string(*r) + ")");
-  std::string& cell = miniReg(rt, *r);
-  cell = text::formatGeneral(parseIntOr(cell, 0) / divisor);
+  divideRegisterDecimally(miniReg(rt, *r), text::parseDecimal(miniValue(rt, 2, "1")).value_or(1.0), *r);
 }
 
 void storeLinkParameter(Runtime& rt) {
