@@ -12,6 +12,8 @@
 #include "engine/linesyntax.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
+#include "minigame/interpreter.h"
+#include "stage/stage.h"
 #include "runtime/savedgame.h"
 
 using namespace corvant;
@@ -101,6 +103,25 @@ void BM_RegisterLoopScript(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RegisterLoopScript)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same script run by the mini-game's own interpreter, which should keep
+// within one and a half times the main interpreter's time per iteration.
+void BM_MiniGameRegisterLoopScript(benchmark::State& state) {
+  const int iterations = static_cast<int>(state.range(0));
+  Game g;
+  g.rt.state.paths.adventureFolder = g.rt.state.paths.gameFolder;
+  files::writeLines(g.rt.state.paths.gameFolder + "loop.scp", loopScript(iterations));
+  if (!loadMiniGameScript(g.rt, "loop")) state.SkipWithError("the mini-game script did not load");
+  for (auto _ : state) {
+    g.rt.stage.minigame.pc = 0;
+    runMiniGame(g.rt, true);
+  }
+  if (g.rt.state.registers[1] != std::to_string(iterations)) state.SkipWithError("the loop did not count");
+  state.counters["ns_per_iteration"] =
+      benchmark::Counter(static_cast<double>(iterations) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MiniGameRegisterLoopScript)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The same loop written directly over string registers.
 void BM_RegisterLoopDirect(benchmark::State& state) {

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "app/playinput.h"
 #include "app/program.h"
 #include "windows/mainwindow.h"
+#include "windows/minigamewindow.h"
 #include "engine/runtime.h"
 #include "text/cp1252.h"
 
@@ -87,6 +90,20 @@ class Player {
   }
 
   TForm1& window() { return program_.mainWindow(); }
+  TForm17& miniGame() { return program_.miniGameWindow(); }
+  // The mini-game plays inside a run of the main game, which waits for it:
+  // while its window shows, the player plays it.
+  bool miniGameShowing() { return miniGame().isVisible(); }
+
+  // "TForm17.Tela" names the mini-game window's Tela; a plain name, a
+  // component of the main window.
+  QWidget* windowOf(QString& surface) {
+    const qsizetype dot = surface.indexOf(QLatin1Char('.'));
+    if (dot < 0) return &window();
+    const QString name = surface.left(dot);
+    surface = surface.mid(dot + 1);
+    return name == miniGame().objectName() ? &miniGame() : nullptr;
+  }
 
   // The opening click, as a player's.
   void start() {
@@ -101,7 +118,7 @@ class Player {
     if (host_.quitting()) return;
     // A script under way (started by a timer, say) lets events in while it
     // waits; the player acts only once it has ended.
-    if (program_.runtime().interp.runDepth > 0) return later(kIdlePollMs, [this] { next(); });
+    if (program_.runtime().interp.runDepth > 0 && !miniGameShowing()) return later(kIdlePollMs, [this] { next(); });
     QApplication::processEvents();
     if (host_.quitting()) return;
     if (!snapshot()) return;
@@ -111,6 +128,15 @@ class Player {
     }
     const PlayInput& in = inputs_[done_++];
     if (in.kind == PlayInput::Kind::Wait) return later(in.waitMs, [this] { next(); });
+    if (in.kind == PlayInput::Kind::Hold) {
+      // Released where it was pressed, even if the window on top changed.
+      const QPointer<QWidget> held = &keyWindow();
+      keyDownAt(*held, in.key);
+      return later(in.waitMs, [this, held, key = in.key] {
+        if (held) keyUpAt(*held, key);
+        next();
+      });
+    }
     const QString error = carryOut(in);
     if (!error.isEmpty()) return stop(kHeadlessBadInput, where(in) + ": " + error);
     later(0, [this] { next(); });
@@ -118,22 +144,38 @@ class Player {
 
   QString carryOut(const PlayInput& in) {
     switch (in.kind) {
-      case PlayInput::Kind::Click: return clickAt(window(), in.surface, in.at);
-      case PlayInput::Kind::Key: pressKey(window(), in.key); return {};
-      case PlayInput::Kind::Type: typeText(window(), in.text); return {};
-      case PlayInput::Kind::Wait: return {};
+      case PlayInput::Kind::Click: {
+        QString surface = in.surface;
+        QWidget* target = windowOf(surface);
+        if (!target) return QStringLiteral("there is no window named %1").arg(in.surface.left(in.surface.indexOf('.')));
+        if (!target->isVisible()) return QStringLiteral("%1 is not on screen").arg(target->objectName());
+        return clickAt(*target, surface, in.at);
+      }
+      case PlayInput::Kind::Key: pressKey(keyWindow(), in.key); return {};
+      case PlayInput::Kind::Type: typeText(keyWindow(), in.text); return {};
+      case PlayInput::Kind::Wait:
+      case PlayInput::Kind::Hold: return {};
     }
     return {};
   }
 
+  // Keys go where a player's would: to the mini-game while it shows on top.
+  QWidget& keyWindow() { return miniGameShowing() ? static_cast<QWidget&>(miniGame()) : window(); }
+
   // The main window as it stands after the input last carried out (after
-  // the start, before any).
+  // the start, before any), with the mini-game window over it where it
+  // shows.
   bool snapshot() {
     if (launch_.shotsDir.isEmpty()) return true;
     const char* what = done_ == 0 ? "start" : inputKindName(inputs_[done_ - 1].kind);
     const QString name = QStringLiteral("%1-%2.png").arg(done_, 3, 10, QLatin1Char('0')).arg(QLatin1String(what));
     const QString file = QDir(launch_.shotsDir).filePath(name);
-    if (window().grab().save(file, "PNG")) return true;
+    QPixmap shot = window().grab();
+    if (miniGameShowing()) {
+      QPainter painter(&shot);
+      painter.drawPixmap(miniGame().geometry().topLeft() - window().geometry().topLeft(), miniGame().grab());
+    }
+    if (shot.save(file, "PNG")) return true;
     stop(kHeadlessBadInput, "cannot write the snapshot " + QDir::toNativeSeparators(file));
     return false;
   }

@@ -21,13 +21,16 @@ QWidget* keyboardTarget(QWidget& window) {
   return focus ? focus : &window;
 }
 
+void sendKeyEvent(QWidget& window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent e(type, key, modifiers, text);
+  QCoreApplication::sendEvent(keyboardTarget(window), &e);
+}
+
 void sendKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-    // Looked up for each event: a press may move the focus (Enter that
-    // closes a box), and the release then goes where a player's would.
-    QKeyEvent e(type, key, modifiers, text);
-    QCoreApplication::sendEvent(keyboardTarget(window), &e);
-  }
+  // The target is looked up for each event: a press may move the focus
+  // (Enter that closes a box), and the release then goes where a player's
+  // would.
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) sendKeyEvent(window, type, key, modifiers, text);
 }
 
 }  // namespace
@@ -58,6 +61,14 @@ QString clickAt(QWidget& window, const QString& surface, QPoint at) {
 
 void pressKey(QWidget& window, QKeyCombination key) {
   sendKey(window, key.key(), key.keyboardModifiers(), keyText(key));
+}
+
+void keyDownAt(QWidget& window, QKeyCombination key) {
+  sendKeyEvent(window, QEvent::KeyPress, key.key(), key.keyboardModifiers(), keyText(key));
+}
+
+void keyUpAt(QWidget& window, QKeyCombination key) {
+  sendKeyEvent(window, QEvent::KeyRelease, key.key(), key.keyboardModifiers(), keyText(key));
 }
 
 void typeText(QWidget& window, const QString& text) {

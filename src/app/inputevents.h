@@ -20,6 +20,11 @@ QString clickAt(QWidget& window, const QString& surface, QPoint at);
 // window itself when no control of it has the focus).
 void pressKey(QWidget& window, QKeyCombination key);
 
+// A key pressed (down) or released (up) where the window's keyboard focus
+// is, for a key held between the two.
+void keyDownAt(QWidget& window, QKeyCombination key);
+void keyUpAt(QWidget& window, QKeyCombination key);
+
 // Each character of `text` pressed and released there.
 void typeText(QWidget& window, const QString& text);
 

@@ -42,14 +42,38 @@ PlayLine click(const QStringList& words) {
   return {in, {}};
 }
 
+std::optional<QKeyCombination> keyNamed(const QString& name) {
+  const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
+  if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown || sequence[0].key() == 0) return std::nullopt;
+  return sequence[0];
+}
+
+PlayLine notAKey(const QString& name) {
+  return bad(QStringLiteral("'%1' is not a key name (Enter, Escape, Left, F1, A, Space, Ctrl+S...)").arg(name));
+}
+
 PlayLine key(const QStringList& words) {
   if (words.size() != 2) return bad(QStringLiteral("expected 'key NAME', NAME one key such as Enter or Ctrl+S"));
-  const QKeySequence sequence = QKeySequence::fromString(words[1], QKeySequence::PortableText);
-  if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown || sequence[0].key() == 0)
-    return bad(QStringLiteral("'%1' is not a key name (Enter, Escape, Left, F1, A, Space, Ctrl+S...)").arg(words[1]));
+  const auto combination = keyNamed(words[1]);
+  if (!combination) return notAKey(words[1]);
   PlayInput in;
   in.kind = Kind::Key;
-  in.key = sequence[0];
+  in.key = *combination;
+  return {in, {}};
+}
+
+PlayLine hold(const QStringList& words) {
+  const auto ms = words.size() == 3 ? count(words[2], kMaxWaitMs) : std::nullopt;
+  if (!ms)
+    return bad(QStringLiteral("expected 'hold NAME MS', NAME one key such as Left and MS a whole number of "
+                              "milliseconds from 0 to %1")
+                   .arg(kMaxWaitMs));
+  const auto combination = keyNamed(words[1]);
+  if (!combination) return notAKey(words[1]);
+  PlayInput in;
+  in.kind = Kind::Hold;
+  in.key = *combination;
+  in.waitMs = *ms;
   return {in, {}};
 }
 
@@ -72,6 +96,7 @@ const char* inputKindName(PlayInput::Kind kind) {
     case Kind::Click: return "click";
     case Kind::Key: return "key";
     case Kind::Type: return "type";
+    case Kind::Hold: return "hold";
   }
   return "input";
 }
@@ -85,7 +110,8 @@ PlayLine parsePlayLine(const QString& line) {
   if (word == QLatin1String("click")) return click(words);
   if (word == QLatin1String("key")) return key(words);
   if (word == QLatin1String("type")) return type(line);
-  return bad(QStringLiteral("'%1' is not an input; the inputs are wait, click, key and type").arg(word));
+  if (word == QLatin1String("hold")) return hold(words);
+  return bad(QStringLiteral("'%1' is not an input; the inputs are wait, click, key, type and hold").arg(word));
 }
 
 PlayScript parsePlayScript(const QString& text) {

@@ -9,6 +9,8 @@
 //                      Space, Ctrl+S: QKeySequence's names)
 //   type TEXT          TEXT typed key by key: everything after "type " as it
 //                      stands, blanks included
+//   hold NAME MS       a key held down for MS milliseconds, for games that
+//                      ask which key is down rather than which was pressed
 //
 // Blank lines and lines whose first non-blank character is "#" are skipped.
 // The file is UTF-8 text with LF or CR LF line ends.
@@ -22,20 +24,20 @@
 namespace corvant {
 
 struct PlayInput {
-  enum class Kind { Wait, Click, Key, Type };
+  enum class Kind { Wait, Click, Key, Type, Hold };
   Kind kind = Kind::Wait;
   int line = 0;       // in the file, from 1
-  int waitMs = 0;     // Wait
+  int waitMs = 0;     // Wait, Hold
   QString surface;    // Click
   QPoint at;          // Click
-  QKeyCombination key;  // Key
+  QKeyCombination key;  // Key, Hold
   QString text;       // Type
 };
 
 // The longest wait one line may ask for: an hour.
 inline constexpr int kMaxWaitMs = 3600 * 1000;
 
-// "wait", "click", "key" or "type".
+// "wait", "click", "key", "type" or "hold".
 const char* inputKindName(PlayInput::Kind kind);
 
 // One line without its line end. No input for a blank line or a comment;

@@ -1,6 +1,7 @@
 #include "minigame/interpreter.h"
 
 #include <exception>
+#include <memory>
 
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
@@ -39,6 +40,45 @@ void finishRun(MiniGameStage& mg) {
   mg.Tela.setPicture(mg.buffer.copy());
 }
 
+MiniGameSplitLine splitText(const std::string& line) {
+  MiniGameSplitLine out;
+  out.text = text::trim(line);
+  out.command = !out.text.empty() && out.text[0] != '/' && out.text[0] != ':';
+  if (!out.command) return out;
+  CommandSplit split = splitRaw(out.text);
+  out.word = std::move(split.word);
+  out.params = std::move(split.params);
+  return out;
+}
+
+// Line i as split, worked out the first time it runs.
+std::shared_ptr<const MiniGameSplitLine> splitLine(const MiniGameScriptLines& lines, size_t i) {
+  if (lines.split.size() != lines.size()) lines.split.resize(lines.size());
+  auto& slot = lines.split[i];
+  if (!slot) slot = std::make_shared<const MiniGameSplitLine>(splitText(lines[i]));
+  return slot;
+}
+
+// Runs a split command line: its "#" register references are read afresh
+// each time.
+void execute(Runtime& rt, const MiniGameSplitLine& line) {
+  MiniGameCommand& c = rt.stage.minigame.command;
+  c.line = line.text;
+  c.word = line.word;
+  for (size_t i = 0; i < c.p.size(); ++i) {
+    c.p[i] = line.params[i];
+    if (!c.p[i].empty() && c.p[i][0] == '#')
+      readRegisterReference(c.p[i], c.word, rt.state.registers, rt.state.registerCount);
+  }
+  // An `if` whose condition holds hands on to the command it carries.
+  do {
+    c.redispatch = false;
+    const Handler handler = miniGameCommands().find(c.word);
+    if (!handler) return;
+    handler(rt);
+  } while (c.redispatch);
+}
+
 }  // namespace
 
 const CommandTable& miniGameCommands() {
@@ -63,7 +103,7 @@ bool loadMiniGameScript(Runtime& rt, const std::string& name) {
   auto lines = files::readLines(scriptPath(rt, name));
   if (!lines) return false;
   MiniGameStage& mg = rt.stage.minigame;
-  mg.lines = std::move(*lines);
+  mg.lines.replace(std::move(*lines));
   mg.script = name;
   return true;
 }
@@ -79,9 +119,10 @@ void runMiniGame(Runtime& rt, bool reset) {
   }
   try {
     while (mg.pc >= 0 && mg.pc < static_cast<int>(mg.lines.size()) && !rt.host.runsStopped()) {
-      // A copy: a nested run started while this line waits may replace the lines.
-      const std::string line = mg.lines[static_cast<size_t>(mg.pc)];
-      executeMiniGameLine(rt, line);
+      // Held, not borrowed: a nested run started while this line waits may
+      // replace the lines.
+      const std::shared_ptr<const MiniGameSplitLine> line = splitLine(mg.lines, static_cast<size_t>(mg.pc));
+      if (line->command) execute(rt, *line);
       ++mg.pc;
     }
   } catch (const MiniGameError&) {
@@ -96,32 +137,21 @@ void runMiniGame(Runtime& rt, bool reset) {
 }
 
 void executeMiniGameLine(Runtime& rt, const std::string& line) {
-  MiniGameCommand& c = rt.stage.minigame.command;
-  const std::string trimmed = text::trim(line);
-  if (trimmed.empty() || trimmed[0] == '/' || trimmed[0] == ':') return;
-  CommandSplit split = splitCommand(trimmed, rt.state.registers, rt.state.registerCount);
-  c.line = trimmed;
-  c.word = std::move(split.word);
-  c.p = std::move(split.params);
-  // An `if` whose condition holds hands on to the command it carries.
-  do {
-    c.redispatch = false;
-    const Handler handler = miniGameCommands().find(c.word);
-    if (!handler) return;
-    handler(rt);
-  } while (c.redispatch);
+  const MiniGameSplitLine split = splitText(line);
+  if (split.command) execute(rt, split);
 }
 
 void miniGameJump(Runtime& rt, const std::string& label) {
-  MiniGameStage& mg = rt.stage.minigame;
-  const std::string target = ":" + label;
-  for (size_t i = 0; i < mg.lines.size(); ++i) {
-    if (text::trim(mg.lines[i]) == target) {
-      // The loop's own step then moves on to the line after the label.
-      mg.pc = static_cast<int>(i);
-      return;
+  const MiniGameScriptLines& lines = rt.stage.minigame.lines;
+  if (!lines.labelsIndexed) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string t = text::trim(lines[i]);
+      if (!t.empty() && t[0] == ':') lines.labels.emplace(t.substr(1), static_cast<int>(i));  // the first one wins
     }
+    lines.labelsIndexed = true;
   }
+  // The loop's own step then moves on to the line after the label.
+  if (const auto it = lines.labels.find(label); it != lines.labels.end()) rt.stage.minigame.pc = it->second;
 }
 
 void continueAsMiniGameCommand(Runtime& rt, int wordParam) {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "stage/canvas.h"
@@ -69,6 +71,41 @@ struct MiniGameCommand {
   std::string& P(int n) { return p[static_cast<size_t>(n - 1)]; }
 };
 
+// A mini-game script line as the interpreter splits it, before any register
+// is read.
+struct MiniGameSplitLine {
+  bool command = false;  // empty lines, comments and labels do nothing
+  std::string text;      // the trimmed line, for messages
+  std::string word;
+  std::array<std::string, 9> params;
+};
+
+// The current mini-game script's lines. They only change as a whole, so the
+// interpreter can keep what it works out about them (where the labels are,
+// how each line splits) until the next replacement.
+class MiniGameScriptLines {
+ public:
+  void replace(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    labels.clear();
+    labelsIndexed = false;
+    split.clear();
+  }
+  size_t size() const { return lines_.size(); }
+  bool empty() const { return lines_.empty(); }
+  const std::string& operator[](size_t i) const { return lines_[i]; }
+
+  // Filled by the interpreter as it needs them: label names (the trimmed
+  // line after its ":") to their first line, and each line's split. A split
+  // is shared so that a run holding one survives a replacement.
+  mutable std::unordered_map<std::string, int> labels;
+  mutable bool labelsIndexed = false;
+  mutable std::vector<std::shared_ptr<const MiniGameSplitLine>> split;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
 struct MiniGameStage {
   static constexpr int kAreas = 20;
   static constexpr int kDefaultWidth = 760;
@@ -103,7 +140,7 @@ struct MiniGameStage {
   int pixelSize = 1;
 
   // The script being run and where.
-  std::vector<std::string> lines;
+  MiniGameScriptLines lines;
   int pc = 0;
   std::string script;  // without ".scp"
   // One pending gosub: where `return` goes back to (returnLine -1: none).

@@ -8,6 +8,7 @@
 #include "engine/keys.h"
 #include "engine/runtime.h"
 #include "minigame/pointer.h"
+#include "presentation/stageinput.h"
 
 namespace corvant {
 namespace {
@@ -66,6 +67,12 @@ bool TForm17::eventFilter(QObject* watched, QEvent* event) {
     return true;
   return AuxiliaryWindow::eventFilter(watched, event);
 }
+
+void TForm17::keyPressEvent(QKeyEvent* e) {
+  keyDown(rt_, e->key(), e->modifiers().testFlag(Qt::KeypadModifier), e->isAutoRepeat());
+}
+
+void TForm17::keyReleaseEvent(QKeyEvent* e) { keyUp(rt_, e->isAutoRepeat()); }
 
 // Enter ends the input; typed letters become capitals when the input asks
 // for them. True when the key was taken here.

@@ -35,6 +35,10 @@ class TForm17 : public AuxiliaryWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Keys held while the mini-game has the focus count as held in the game:
+  // `inkey` and `stop` read the one key state both windows share.
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
   bool inputKey(QKeyEvent* e);

@@ -17,6 +17,9 @@ std::string describe(const PlayInput& in) {
       return "click " + in.surface.toStdString() + " " + std::to_string(in.at.x()) + " " + std::to_string(in.at.y());
     case Kind::Key: return "key " + QKeySequence(in.key).toString(QKeySequence::PortableText).toStdString();
     case Kind::Type: return "type [" + in.text.toStdString() + "]";
+    case Kind::Hold:
+      return "hold " + QKeySequence(in.key).toString(QKeySequence::PortableText).toStdString() + " " +
+             std::to_string(in.waitMs);
   }
   return "?";
 }
@@ -46,6 +49,8 @@ TEST(PlayInputLine, InputsTheirValuesAndLinesThatAreNone) {
       {"type # not a comment", "type [# not a comment]"},
       {"  type\tx", "type [x]"},
       {"type \xC3\xA9t\xC3\xA9", "type [\xC3\xA9t\xC3\xA9]"},
+      {"hold Left 400", "hold Left 400"},
+      {"hold  Space\t0", "hold Space 0"},
       {"", nullptr},
       {" \t ", nullptr},
       {"# a comment", nullptr},
@@ -93,6 +98,11 @@ TEST(PlayInputLine, BadLinesSayWhatIsWrong) {
       {"type", "type TEXT"},
       {"type ", "type TEXT"},
       {"type   ", "type TEXT"},
+      {"hold Left", "hold NAME MS"},
+      {"hold 400", "hold NAME MS"},
+      {"hold Left -1", "hold NAME MS"},
+      {"hold Left 3600001", "hold NAME MS"},
+      {"hold Foo 10", "'Foo' is not a key name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
