@@ -86,6 +86,8 @@ void openMiniGame(Runtime& rt, const std::string& script, const MiniGamePlacemen
   if (where.left != "()") placeMiniGame(rt, where);
   if (mg.buffer.isNull()) placeMiniGame(rt, {"()", "()", std::to_string(mg.width), std::to_string(mg.height)});
   mg.window.show();
+  // The keys the mini-game asks for should reach it without a click first.
+  mg.window.setFocus();
   runMiniGame(rt, true);
 }
 
@@ -94,6 +96,8 @@ void closeMiniGame(Runtime& rt) {
   mg.FRate.stop();
   mg.pc = static_cast<int>(mg.lines.size()) + 100;
   mg.window.hide();
+  // The keys go back to the adventure.
+  rt.stage.window.setFocus();
   rt.pumpEvents();
 }
 
