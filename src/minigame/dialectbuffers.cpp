@@ -39,6 +39,15 @@ void fillBoxOn(QImage& picture, const QRect& box, QColor colour) {
   QPainter(&picture).fillRect(box, colour);
 }
 
+// A whole clear: the picture writes in the text colour and the general font
+// at the mini-game's scale from then on.
+void takeGeneralText(Runtime& rt, CanvasStyle& c) {
+  c.fontColour = textColour(rt);
+  c.font = generalFont(rt);
+  const int size = miniScaled(rt, rt.state.text.fontSize);
+  if (size > 0) c.font.setPointSize(size);
+}
+
 // cleartela colour, or "box", colour, x, y, width, height: Tela takes the
 // text colour and the general font, and is filled.
 void clearTela(Runtime& rt) {
@@ -49,17 +58,13 @@ void clearTela(Runtime& rt) {
     return mg.Tela.update();
   }
   const QColor colour = miniColour(rt, 1, backgroundColour(rt));
-  CanvasStyle& c = mg.Tela.canvas;
-  c.fontColour = textColour(rt);
-  c.font = generalFont(rt);
-  const int size = miniScaled(rt, rt.state.text.fontSize);
-  if (size > 0) c.font.setPointSize(size);
+  takeGeneralText(rt, mg.Tela.canvas);
   mg.Tela.picture().fill(colour);
   mg.Tela.update();
 }
 
 // clearbuf as cleartela, on the drawing buffer. The whole clear also brings
-// the buffer back to Tela's size.
+// the buffer back to Tela's size (24-bit).
 void clearBuffer(Runtime& rt) {
   MiniGameStage& mg = rt.stage.minigame;
   if (miniValue(rt, 1) == "box") {
@@ -67,6 +72,7 @@ void clearBuffer(Runtime& rt) {
     return fillBoxOn(mg.buffer, clearBoxParams(rt), colour);
   }
   const QColor colour = miniColour(rt, 1, backgroundColour(rt));
+  takeGeneralText(rt, mg.bufferCanvas);
   const QSize size = mg.Tela.picture().isNull() ? mg.buffer.size() : mg.Tela.picture().size();
   mg.buffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   mg.buffer.fill(colour);

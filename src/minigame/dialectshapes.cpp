@@ -80,12 +80,14 @@ void drawShape(Runtime& rt) {
 void printText(Runtime& rt) {
   MiniGameStage& mg = rt.stage.minigame;
   const TextSettings& t = rt.state.text;
-  std::string content = miniValue(rt, 1);
+  // "$" is read as written: as a value it would name a register.
+  const bool store = text::trim(miniRaw(rt, 1)) == "$";
+  std::string content = store ? std::string() : miniValue(rt, 1);
   for (char& ch : content) {
     if (ch == kMarkerBlank) ch = ' ';
     else if (ch == kMarkerComma) ch = ',';
   }
-  if (text::trim(content) == "$") content = text::trim(text::fromQString(mg.Memo3.toPlainText()));
+  if (store || text::trim(content) == "$") content = text::trim(text::fromQString(mg.Memo3.toPlainText()));
   const int left = miniScaled(rt, miniNumber(rt, 2, 0)), top = miniScaled(rt, miniNumber(rt, 3, 0));
   const int width = miniRaw(rt, 4).empty() ? mg.buffer.width() - left : miniScaled(rt, miniNumber(rt, 4, 0));
   const int height = miniRaw(rt, 5).empty() ? mg.buffer.height() - top : miniScaled(rt, miniNumber(rt, 5, 0));

@@ -296,21 +296,27 @@ TEST_F(Drawing, PrintWrapsWithinTheBoxAndLeavesOutWhatDoesNotFit) {
 }
 
 TEST_F(Drawing, PrintStartsWithAnEmptyLineForEachSectionSign) {
+  // Two lines of 15 pixels down: as if the word were printed 30 lower.
   run({"print \xA7\xA7word,0,0"});
-  const auto [first, last] = drawnRows(QRect(0, 0, 100, 80));
-  EXPECT_GE(first, 30);
-  EXPECT_LT(last, 45);
+  const QImage broken = mg().buffer.copy();
+  EXPECT_GE(drawnRows(QRect(0, 0, 100, 80)).first, 30);
   mg().buffer.fill(kBlack);
-  run({"print word,0,0"});
-  EXPECT_LT(drawnRows(QRect(0, 0, 100, 80)).first, 15);
+  run({"print word,0,30"});
+  EXPECT_EQ(mg().buffer, broken);
 }
 
 TEST_F(Drawing, PrintOfTheTextStoreAndItsMarkers) {
   run({"print $,0,0"});
   EXPECT_EQ(drawnRows(QRect(0, 0, 100, 80)).first, -1) << "an empty store draws nothing";
   mg().Memo3.setPlainText(QStringLiteral("  stored  "));
-  run({"print  $ ,10,10"});
+  run({"print $,10,10"});
   EXPECT_GE(drawnRows(QRect(0, 0, 100, 80)).first, 10);
+  EXPECT_LT(drawnRows(QRect(0, 0, 100, 80)).first, 25);
+  // The store's own blanks are trimmed: it starts at the box's left edge.
+  const QImage stored = mg().buffer.copy();
+  mg().buffer.fill(kBlack);
+  run({"print stored,10,10"});
+  EXPECT_EQ(mg().buffer, stored);
   run({"cleartxt"});
   EXPECT_TRUE(mg().Memo3.toPlainText().isEmpty());
   // "~" is a blank and "^" a comma, as the text is written.
