@@ -21,7 +21,8 @@ void registerMiniGameInputCommands(CommandTable&);
 void registerMiniGameCanvasCommands(CommandTable&);
 // shape, print (btxt=, boxtexto=, printx): pictures and texts with clickable areas.
 void registerMiniGameShapeCommands(CommandTable&);
-// cleartela, clearbuf, cleartxt, refresh, copytel, copybuffer, copybakbuf, swapbuf, fundo, tela, buffer, scroll, flip, getfoto.
+// cleartela, clearbuf, cleartxt, refresh, copytel, copybuffer, copybakbuf, swapbuf, fundo, tela, buffer, scroll, flip,
+// getfoto: clearing, showing and copying the pictures, backgrounds, snapshots.
 void registerMiniGameBufferCommands(CommandTable&);
 // fonte=, corfnd=, cortxt=, corlnk=, corvzk=, fntsize=, fntface=, fntsty=, getrgb, putrgb: colours and fonts.
 void registerMiniGameColourCommands(CommandTable&);

@@ -23,7 +23,8 @@ namespace {
 // The next of the twenty areas, which the oldest gives way to.
 void addArea(MiniGameStage& mg, std::string shown, std::string action, std::string pressed, const QRect& r) {
   MiniGameArea& a = mg.areas[static_cast<size_t>(mg.nextArea)];
-  a = MiniGameArea{true, r.x(), r.y(), r.height(), r.width(), 1, std::move(shown), std::move(action), std::move(pressed)};
+  a = MiniGameArea{
+      true, r.x(), r.y(), r.height(), r.width(), 1, std::move(shown), std::move(action), std::move(pressed)};
   mg.nextArea = (mg.nextArea + 1) % MiniGameStage::kAreas;
 }
 

@@ -496,5 +496,4 @@ void shiftRegion(QImage& image, const std::string& direction, const ScrollRegion
   }
 }
 
-
 }  // namespace corvant::fx

@@ -110,7 +110,6 @@ int randomBelow(std::mt19937& generator, int bound);
 struct ScrollRegion {
   int x, y, w, h, step;
 };
-void shiftRegion(QImage& image, const std::string& direction, const ScrollRegion& region, bool rolling,
-                 QColor colour);
+void shiftRegion(QImage& image, const std::string& direction, const ScrollRegion& region, bool rolling, QColor colour);
 
 }  // namespace corvant::fx

@@ -160,8 +160,8 @@ std::vector<std::string> textBoxTokens(std::string_view text) {
   return tokens;
 }
 
-std::vector<PlacedToken> layoutClippedTextBox(std::string_view text, const QFontMetrics& metrics, int width,
-                                              int height, int lineHeight) {
+std::vector<PlacedToken> layoutClippedTextBox(std::string_view text, const QFontMetrics& metrics, int width, int height,
+                                              int lineHeight) {
   std::vector<PlacedToken> placed;
   int across = 0, down = 0;
   for (const std::string& token : textBoxTokens(text)) {
@@ -318,8 +318,7 @@ void drawMonitorTextBox(Runtime& rt, const MonitorTextBox& box) {
     // The monitor's links run their target as written; names are translated
     // when the link runs.
     if (word.link) {
-      addLink(s.links, LinkGroup::Screen, word.shown, word.target,
-              QRect(at, QSize(word.width, metrics.height())));
+      addLink(s.links, LinkGroup::Screen, word.shown, word.target, QRect(at, QSize(word.width, metrics.height())));
     }
     const QColor pen = word.link ? colourOrFail(settings.linkColour, kUnsetLinkColour) : colour;
     drawWord(surface, font, pen, at.x(), at.y(), shown);

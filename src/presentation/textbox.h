@@ -46,8 +46,8 @@ struct PlacedToken {
 // the right edge, a line `lineHeight` further down at each "§" and each
 // wrap, and stopping at the first line that would reach the box's bottom,
 // so whatever does not fit is left out.
-std::vector<PlacedToken> layoutClippedTextBox(std::string_view text, const QFontMetrics& metrics, int width,
-                                              int height, int lineHeight);
+std::vector<PlacedToken> layoutClippedTextBox(std::string_view text, const QFontMetrics& metrics, int width, int height,
+                                              int lineHeight);
 
 // Draws the box and leaves the page text cursor's y under its last line.
 // Colour strings that do not convert fail the run. Does nothing without the

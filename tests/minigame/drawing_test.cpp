@@ -95,30 +95,45 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MiniGameCanvas,
     ::testing::Values(
         CanvasCase{"a point of pixel size 2 moves the pen onto it",
-                   1.0, {"defpixel 2", "pixel 3,4,FF0000"},
-                   {{{3, 4}, kRed}, {{4, 5}, kRed}, {{5, 4}, kBlack}, {{3, 6}, kBlack}}, {3, 4}},
+                   1.0,
+                   {"defpixel 2", "pixel 3,4,FF0000"},
+                   {{{3, 4}, kRed}, {{4, 5}, kRed}, {{5, 4}, kBlack}, {{3, 6}, kBlack}},
+                   {3, 4}},
         CanvasCase{"at scale 2 the point and its size double",
-                   2.0, {"defpixel 2", "pixel 3,4,FF0000"},
-                   {{{6, 8}, kRed}, {{9, 11}, kRed}, {{10, 8}, kBlack}, {{6, 12}, kBlack}, {{5, 8}, kBlack}}, {6, 8}},
+                   2.0,
+                   {"defpixel 2", "pixel 3,4,FF0000"},
+                   {{{6, 8}, kRed}, {{9, 11}, kRed}, {{10, 8}, kBlack}, {{6, 12}, kBlack}, {{5, 8}, kBlack}},
+                   {6, 8}},
         CanvasCase{"a point without a colour takes the text colour; defpixel without a number is 1",
-                   1.0, {"defpixel x", "pixel 7,7"},
-                   {{{7, 7}, QColor(Qt::white)}, {{8, 7}, kBlack}}, {7, 7}},
+                   1.0,
+                   {"defpixel x", "pixel 7,7"},
+                   {{{7, 7}, QColor(Qt::white)}, {{8, 7}, kBlack}},
+                   {7, 7}},
         CanvasCase{"a line from the pen, scaled, as wide as the scaled pixel size",
-                   2.0, {"moveto 1,5", "lineto 20,5,00FF00"},
+                   2.0,
+                   {"moveto 1,5", "lineto 20,5,00FF00"},
                    {{{2, 10}, kGreen}, {{20, 10}, kGreen}, {{38, 10}, kGreen}, {{20, 14}, kBlack}, {{44, 10}, kBlack}},
                    {40, 10}},
         CanvasCase{"a filled box covers its corners scaled, up to just before the far one",
-                   2.0, {"paint 1,1,5,5,0000FF"},
-                   {{{2, 2}, kBlue}, {{9, 9}, kBlue}, {{10, 10}, kBlack}, {{1, 1}, kBlack}}, {0, 0}},
+                   2.0,
+                   {"paint 1,1,5,5,0000FF"},
+                   {{{2, 2}, kBlue}, {{9, 9}, kBlue}, {{10, 10}, kBlack}, {{1, 1}, kBlack}},
+                   {0, 0}},
         CanvasCase{"a rectangle is an outline",
-                   1.0, {"rect 10,10,20,20,FF0000"},
-                   {{{10, 15}, kRed}, {{19, 15}, kRed}, {{15, 10}, kRed}, {{15, 15}, kBlack}}, {0, 0}},
+                   1.0,
+                   {"rect 10,10,20,20,FF0000"},
+                   {{{10, 15}, kRed}, {{19, 15}, kRed}, {{15, 10}, kRed}, {{15, 15}, kBlack}},
+                   {0, 0}},
         CanvasCase{"an ellipse is an outline inside its box",
-                   1.0, {"elipse 10,10,31,31,FF0000"},
-                   {{{20, 10}, kRed}, {{10, 20}, kRed}, {{20, 20}, kBlack}, {{11, 11}, kBlack}}, {0, 0}},
+                   1.0,
+                   {"elipse 10,10,31,31,FF0000"},
+                   {{{20, 10}, kRed}, {{10, 20}, kRed}, {{20, 20}, kBlack}, {{11, 11}, kBlack}},
+                   {0, 0}},
         CanvasCase{"the box of elipse, rect and paint defaults to 50",
-                   1.0, {"paint 40,40,,,FF0000"},
-                   {{{40, 40}, kRed}, {{49, 49}, kRed}, {{50, 50}, kBlack}}, {0, 0}}));
+                   1.0,
+                   {"paint 40,40,,,FF0000"},
+                   {{{40, 40}, kRed}, {{49, 49}, kRed}, {{50, 50}, kBlack}},
+                   {0, 0}}));
 
 TEST_F(Drawing, EachRunStartsThePenAtTheCorner) {
   ASSERT_TRUE(play({{"a", {"moveto 30,30", "fim"}}, {"b", {"lineto 10,0,FF0000"}}}, "a", ",0,0,100,80"));
@@ -191,12 +206,14 @@ TEST_P(MiniGameCopies, CopiesBetweenThePictures) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MiniGameCopies,
     ::testing::Values(
-        CopyCase{"swapbuf", {{{0, 0}, kBlue}, {{99, 79}, kBlue}}, {{{0, 0}, kRed}, {{99, 79}, kRed}}, {{{0, 0}, kGreen}}},
+        CopyCase{
+            "swapbuf", {{{0, 0}, kBlue}, {{99, 79}, kBlue}}, {{{0, 0}, kRed}, {{99, 79}, kRed}}, {{{0, 0}, kGreen}}},
         CopyCase{"swapbuf 2,3,4,5",
                  {{{2, 3}, kBlue}, {{5, 7}, kBlue}, {{1, 3}, kRed}, {{6, 7}, kRed}, {{5, 8}, kRed}, {{2, 2}, kRed}},
                  {{{2, 3}, kRed}, {{5, 7}, kRed}, {{1, 3}, kBlue}, {{6, 7}, kBlue}, {{5, 8}, kBlue}, {{2, 2}, kBlue}},
                  {}},
-        CopyCase{"copybuffer 10,10,5,5", {{{10, 10}, kRed}}, {{{10, 10}, kRed}, {{14, 14}, kRed}, {{15, 15}, kBlue}}, {}},
+        CopyCase{
+            "copybuffer 10,10,5,5", {{{10, 10}, kRed}}, {{{10, 10}, kRed}, {{14, 14}, kRed}, {{15, 15}, kBlue}}, {}},
         CopyCase{"buftobak", {}, {{{0, 0}, kRed}, {{99, 79}, kRed}}, {}},
         CopyCase{"copybakbuf", {{{0, 0}, kBlue}, {{99, 79}, kBlue}}, {{{0, 0}, kBlue}}, {}},
         CopyCase{"baktobuf 90,70", {{{90, 70}, kBlue}, {{99, 79}, kBlue}, {{89, 70}, kRed}}, {}, {}},
@@ -205,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"clearbuf 0000FF", {{{0, 0}, kBlue}, {{99, 79}, kBlue}}, {{{0, 0}, kBlue}}, {{{0, 0}, kGreen}}},
         CopyCase{"clearbuf", {{{0, 0}, kBlack}}, {}, {}},
         CopyCase{"clearbuf box,00FF00,10,10,5,5",
-                 {{{10, 10}, kGreen}, {{14, 14}, kGreen}, {{15, 15}, kRed}, {{9, 9}, kRed}}, {}, {}},
+                 {{{10, 10}, kGreen}, {{14, 14}, kGreen}, {{15, 15}, kRed}, {{9, 9}, kRed}},
+                 {},
+                 {}},
         CopyCase{"clearbuf box,,95,75", {{{95, 75}, kBlack}, {{99, 79}, kBlack}, {{94, 75}, kRed}}, {}, {}},
         CopyCase{"cleartela FF0000", {}, {}, {{{0, 0}, kRed}, {{99, 79}, kRed}}},
         CopyCase{"clearscreen box,0000FF,1,1,2,2", {}, {}, {{{1, 1}, kBlue}, {{2, 2}, kBlue}, {{3, 3}, kGreen}}}));
@@ -236,8 +255,8 @@ TEST_P(MiniGameScroll, MovesTheRegionAndFillsWhatItLeaves) {
   const ScrollCase& c = GetParam();
   g.rt.state.text.backgroundColour = "0000FF";
   const QRect& r = c.redBefore;
-  run({"paint " + std::to_string(r.left()) + "," + std::to_string(r.top()) + "," + std::to_string(r.right() + 1) +
-       "," + std::to_string(r.bottom() + 1) + ",FF0000"});
+  run({"paint " + std::to_string(r.left()) + "," + std::to_string(r.top()) + "," + std::to_string(r.right() + 1) + "," +
+       std::to_string(r.bottom() + 1) + ",FF0000"});
   run({c.line});
   for (const Dot& d : c.after)
     EXPECT_EQ(buffer(d.at.x(), d.at.y()), d.colour) << c.line << " at " << d.at.x() << "," << d.at.y();
@@ -247,13 +266,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MiniGameScroll,
     ::testing::Values(
         // Amount 0: one and a half general font sizes (10 + 5).
-        ScrollCase{"scroll up,0,0,100,80,0", QRect(0, 15, 100, 2),
-                   {{{0, 0}, kRed}, {{50, 1}, kRed}, {{50, 2}, kBlack}, {{50, 15}, kBlack}, {{50, 64}, kBlack},
-                    {{50, 65}, kBlue}, {{50, 79}, kBlue}}},
+        ScrollCase{"scroll up,0,0,100,80,0",
+                   QRect(0, 15, 100, 2),
+                   {{{0, 0}, kRed},
+                    {{50, 1}, kRed},
+                    {{50, 2}, kBlack},
+                    {{50, 15}, kBlack},
+                    {{50, 64}, kBlack},
+                    {{50, 65}, kBlue},
+                    {{50, 79}, kBlue}}},
         ScrollCase{"scroll", QRect(0, 15, 100, 2), {{{50, 0}, kRed}, {{50, 65}, kBlue}}},
-        ScrollCase{"scroll down,0,0,100,40,5", QRect(0, 0, 100, 1),
+        ScrollCase{"scroll down,0,0,100,40,5",
+                   QRect(0, 0, 100, 1),
                    {{{50, 5}, kRed}, {{50, 0}, kBlue}, {{50, 4}, kBlue}, {{50, 6}, kBlack}, {{50, 45}, kBlack}}},
-        ScrollCase{"scroll left,10,0,20,80,4", QRect(20, 0, 1, 80),
+        ScrollCase{"scroll left,10,0,20,80,4",
+                   QRect(20, 0, 1, 80),
                    {{{16, 5}, kRed}, {{20, 5}, kBlack}, {{26, 5}, kBlue}, {{29, 5}, kBlue}, {{30, 5}, kBlack}}},
         ScrollCase{"scroll right,0,0,50,80,3", QRect(0, 0, 1, 80), {{{3, 5}, kRed}, {{0, 5}, kBlue}, {{2, 5}, kBlue}}},
         ScrollCase{"scroll sideways,0,0,100,80,3", QRect(0, 0, 1, 80), {{{0, 5}, kRed}, {{3, 5}, kBlack}}}));
@@ -336,10 +363,9 @@ TEST_F(Drawing, PrintOfTheTextStoreAndItsMarkers) {
 }
 
 TEST_F(Drawing, APrintLinkIsDrawnInTheLinkColourAndAReleaseOnItGoesToItsLabel) {
-  ASSERT_TRUE(play({{"a",
-                     {"corlnk= FF0000", "corvzk= 00FF00", "print @go north|:north|,10,20", "fim", ":north",
-                      "reg$ 1,N"}}},
-                   "a", ",()"));
+  ASSERT_TRUE(
+      play({{"a", {"corlnk= FF0000", "corvzk= 00FF00", "print @go north|:north|,10,20", "fim", ":north", "reg$ 1,N"}}},
+           "a", ",()"));
   EXPECT_EQ(g.reg(1), "");
   const MiniGameArea& a = mg().areas[0];
   ASSERT_TRUE(a.active);
@@ -499,12 +525,11 @@ TEST_F(Drawing, GetrgbAndPutrgbReadAndWriteColoursAsNumbers) {
     std::vector<std::string> lines;
     std::string register1;
   };
-  for (const Case& c : {Case{{"cortxt= FF8000", "getrgb 1,txt"}, "16744448"},
-                        Case{{"corfnd= 000102", "getrgb= 1,paper"}, "258"},
-                        Case{{"corlnk= 0000FF", "getrgb 1,lnk"}, "255"},
-                        Case{{"getrgb 1"}, "8421504"},
-                        Case{{"reg= 2,16711680", "putrgb 2,vzk", "getrgb 1,vzk"}, "16711680"},
-                        Case{{"reg= 2,abc", "putrgb= 2,ink", "getrgb 1,ink"}, "8421504"}}) {
+  for (const Case& c :
+       {Case{{"cortxt= FF8000", "getrgb 1,txt"}, "16744448"}, Case{{"corfnd= 000102", "getrgb= 1,paper"}, "258"},
+        Case{{"corlnk= 0000FF", "getrgb 1,lnk"}, "255"}, Case{{"getrgb 1"}, "8421504"},
+        Case{{"reg= 2,16711680", "putrgb 2,vzk", "getrgb 1,vzk"}, "16711680"},
+        Case{{"reg= 2,abc", "putrgb= 2,ink", "getrgb 1,ink"}, "8421504"}}) {
     g.rt.state.registers[1].clear();
     run(c.lines);
     EXPECT_EQ(g.reg(1), c.register1) << c.lines.back();
