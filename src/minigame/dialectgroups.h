@@ -17,6 +17,15 @@ void registerMiniGameFlowCommands(CommandTable&);
 void registerMiniGameRegisterCommands(CommandTable&);
 // inkey, stop, inptdef=, input, getmouse, framerate, setpelvaro: keys, mouse, input box, clock, window.
 void registerMiniGameInputCommands(CommandTable&);
+// defpixel, pixel, lineto, moveto, elipse, rect, paint: the canvas on the drawing buffer.
+void registerMiniGameCanvasCommands(CommandTable&);
+// shape, print (btxt=, boxtexto=, printx): pictures and texts with clickable areas.
+void registerMiniGameShapeCommands(CommandTable&);
+// cleartela, clearbuf, cleartxt, refresh, copytel, copybuffer, copybakbuf, swapbuf, fundo, tela, buffer, scroll, flip,
+// getfoto: clearing, showing and copying the pictures, backgrounds, snapshots.
+void registerMiniGameBufferCommands(CommandTable&);
+// fonte=, corfnd=, cortxt=, corlnk=, corvzk=, fntsize=, fntface=, fntsty=, getrgb, putrgb: colours and fonts.
+void registerMiniGameColourCommands(CommandTable&);
 
 void registerAllMiniGameCommands(CommandTable& table);
 

@@ -94,7 +94,11 @@ void registerAllMiniGameCommands(CommandTable& table) {
   registerMiniGameFlowCommands(table);
   registerMiniGameRegisterCommands(table);
   registerMiniGameInputCommands(table);
-  // The cell grid, tiles, sprites and drawing words register here.
+  registerMiniGameCanvasCommands(table);
+  registerMiniGameShapeCommands(table);
+  registerMiniGameBufferCommands(table);
+  registerMiniGameColourCommands(table);
+  // The cell grid, tiles and sprites register here.
 }
 
 bool miniGameScriptExists(const Runtime& rt, const std::string& name) { return files::exists(scriptPath(rt, name)); }
@@ -115,7 +119,7 @@ void runMiniGame(Runtime& rt, bool reset) {
     mg.InputReg.hide();
     mg.returnLine = -1;
     mg.returnScript.clear();
-    mg.penPosition = QPoint(0, 0);
+    mg.pen.position = QPoint(0, 0);
   }
   try {
     while (mg.pc >= 0 && mg.pc < static_cast<int>(mg.lines.size()) && !rt.host.runsStopped()) {

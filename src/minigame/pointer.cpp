@@ -1,16 +1,15 @@
 #include "minigame/pointer.h"
 
-#include <QPainter>
-
 #include <exception>
+#include <optional>
 
 #include "engine/guard.h"
 #include "engine/linesyntax.h"
 #include "engine/runtime.h"
-#include "imaging/picture.h"
 #include "minigame/interpreter.h"
+#include "minigame/pictures.h"
+#include "presentation/pictures.h"
 #include "presentation/stageinput.h"
-#include "runtime/files.h"
 #include "text/cp1252.h"
 
 namespace corvant {
@@ -57,19 +56,15 @@ void miniGamePointerPress(Runtime& rt, QPoint pos, Qt::MouseButton button) {
   mg.pressPoint = pos;
   const MiniGameArea& a = mg.areas[static_cast<size_t>(mg.hovered)];
   if (a.pressedPicture.empty()) return;
-  QImage picture;
-  const QString path = files::join(rt.state.paths.adventureFolder, a.pressedPicture);
+  std::optional<QImage> picture;
   try {
-    if (!files::exists(path) || !imaging::loadPictureFile(path, picture)) return;
+    picture = loadMiniGamePicture(rt, a.pressedPicture);
   } catch (const std::exception&) {
     // A broken pressed picture only leaves the area as it is drawn.
     return;
   }
-  if (mg.Tela.picture().isNull()) return;
-  {
-    QPainter painter(&mg.Tela.picture());
-    painter.drawImage(QRect(a.left, a.top, a.width, a.height), picture);
-  }
+  if (!picture || mg.Tela.picture().isNull()) return;
+  drawTransparent(mg.Tela.picture(), *picture, QRect(a.left, a.top, a.width, a.height));
   mg.Tela.update();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/commandtable.h"
 #include "engine/linesyntax.h"
 #include "engine/params.h"
+#include "presentation/effects.h"
 #include "presentation/layout.h"
 #include "presentation/modelsurface.h"
 #include "runtime/linktable.h"
@@ -235,53 +236,6 @@ void drawShape(Runtime& rt) {
 
 // ---------------------------------------------------------- scroll and flip
 
-// Copies a block of the image to another place in it; the source is read
-// whole before anything is written, so overlapping moves come out right.
-void moveBlock(QImage& image, const QRect& from, QPoint to) {
-  const QRect source = from.intersected(image.rect());
-  if (source.isEmpty()) return;
-  const QImage block = image.copy(source);
-  QPainter painter(&image);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(to + (source.topLeft() - from.topLeft()), block);
-}
-
-void fill(QImage& image, const QRect& area, QColor colour) {
-  if (area.width() <= 0 || area.height() <= 0) return;
-  QPainter painter(&image);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(area, colour);
-}
-
-struct ScrollRegion {
-  int x, y, w, h, step;
-};
-
-void shiftRegion(QImage& image, const std::string& direction, const ScrollRegion& r, bool rolling, QColor colour) {
-  if (image.isNull()) return;
-  const int x = r.x, y = r.y, w = r.w, h = r.h, s = r.step;
-  if (direction == "up") {
-    // Rolling brings the top strip back at the bottom.
-    const QRect top = QRect(x, y, w, s).intersected(image.rect());
-    const QImage saved = rolling ? image.copy(top) : QImage();
-    moveBlock(image, QRect(x, y + s, w, h - s), QPoint(x, y));
-    fill(image, QRect(x, y + h - s, w, s), colour);
-    if (!rolling || saved.isNull()) return;
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(top.topLeft() + QPoint(0, h - s), saved);
-  } else if (direction == "down") {
-    moveBlock(image, QRect(x, y, w, h - s), QPoint(x, y + s));
-    fill(image, QRect(x, y, w, s), colour);
-  } else if (direction == "left") {
-    moveBlock(image, QRect(x + s, y, w - s, h), QPoint(x, y));
-    fill(image, QRect(x + w - s, y, s, h), colour);
-  } else if (direction == "right") {
-    moveBlock(image, QRect(x, y, w - s, h), QPoint(x + s, y));
-    fill(image, QRect(x, y, s, h), colour);
-  }
-}
-
 void scrollRegion(Runtime& rt, bool rolling) {
   DecorationState& d = decorationState(rt);
   d.rolling = rolling;
@@ -294,7 +248,7 @@ void scrollRegion(Runtime& rt, bool rolling) {
   const bool monitor = s.modelo == ScreenModel::Monitor;
   const double scale = monitor ? s.screen.scale : 1.0;
   ModelSurface surface = modelSurface(rt);
-  ScrollRegion r{};
+  fx::ScrollRegion r{};
   r.x = scaled(parseIntOr(xText, 0), scale);
   r.y = scaled(parseIntOr(yText, 0), scale);
   // A defaulted size is the surface's own, already in its pixels.
@@ -305,10 +259,10 @@ void scrollRegion(Runtime& rt, bool rolling) {
   if (step == 0) step = s.text.fontSize + s.text.fontSize / 2;
   r.step = scaled(step, scale);
   const QColor colour = backgroundColour(rt);
-  if (surface.image) shiftRegion(*surface.image, direction, r, d.rolling, colour);
+  if (surface.image) fx::shiftRegion(*surface.image, direction, r, d.rolling, colour);
   Stage& st = rt.stage;
   if (mapPageShows(st)) {
-    shiftRegion(st.MapJog.picture(), direction, r, d.rolling, colour);
+    fx::shiftRegion(st.MapJog.picture(), direction, r, d.rolling, colour);
     st.MapJog.update();
   }
 }

@@ -1,5 +1,7 @@
 #include "presentation/effects.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -445,6 +447,53 @@ int randomBelow(std::mt19937& generator, int bound) {
   const uint32_t draw = generator();
   if (bound < 1) return 0;
   return static_cast<int>((uint64_t(draw) * uint32_t(bound)) >> 32);
+}
+
+namespace {
+
+// Copies a block of the image to another place in it; the source is read
+// whole before anything is written, so overlapping moves come out right.
+void moveBlock(QImage& image, const QRect& from, QPoint to) {
+  const QRect source = from.intersected(image.rect());
+  if (source.isEmpty()) return;
+  const QImage block = image.copy(source);
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(to + (source.topLeft() - from.topLeft()), block);
+}
+
+void fill(QImage& image, const QRect& area, QColor colour) {
+  if (area.width() <= 0 || area.height() <= 0) return;
+  QPainter painter(&image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(area, colour);
+}
+
+}  // namespace
+
+void shiftRegion(QImage& image, const std::string& direction, const ScrollRegion& r, bool rolling, QColor colour) {
+  if (image.isNull()) return;
+  const int x = r.x, y = r.y, w = r.w, h = r.h, s = r.step;
+  if (direction == "up") {
+    // Rolling brings the top strip back at the bottom.
+    const QRect top = QRect(x, y, w, s).intersected(image.rect());
+    const QImage saved = rolling ? image.copy(top) : QImage();
+    moveBlock(image, QRect(x, y + s, w, h - s), QPoint(x, y));
+    fill(image, QRect(x, y + h - s, w, s), colour);
+    if (!rolling || saved.isNull()) return;
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(top.topLeft() + QPoint(0, h - s), saved);
+  } else if (direction == "down") {
+    moveBlock(image, QRect(x, y, w, h - s), QPoint(x, y + s));
+    fill(image, QRect(x, y, w, s), colour);
+  } else if (direction == "left") {
+    moveBlock(image, QRect(x + s, y, w - s, h), QPoint(x, y));
+    fill(image, QRect(x + w - s, y, s, h), colour);
+  } else if (direction == "right") {
+    moveBlock(image, QRect(x, y, w - s, h), QPoint(x + s, y));
+    fill(image, QRect(x, y, s, h), colour);
+  }
 }
 
 }  // namespace corvant::fx

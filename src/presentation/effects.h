@@ -5,6 +5,7 @@
 // 0..255. Rectangles are clipped to the picture and two pictures meet only
 // where both have pixels, so no call ever reads or writes outside a picture,
 // whatever sizes it is given; a null picture is left alone.
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -101,5 +102,14 @@ void rollDown(QImage& image, int step);
 // A whole number in 0 .. bound - 1 (0 when bound < 1), always taking exactly
 // one draw from the generator, so a seeded generator replays a rain.
 int randomBelow(std::mt19937& generator, int bound);
+
+// A region of a picture scrolled by `step` pixels: its content moves "up",
+// "down", "left" or "right" and the strip it leaves is filled with `colour`;
+// `rolling` "up" brings the top strip back at the bottom instead. Any other
+// direction does nothing.
+struct ScrollRegion {
+  int x, y, w, h, step;
+};
+void shiftRegion(QImage& image, const std::string& direction, const ScrollRegion& region, bool rolling, QColor colour);
 
 }  // namespace corvant::fx

@@ -160,6 +160,41 @@ std::vector<std::string> textBoxTokens(std::string_view text) {
   return tokens;
 }
 
+std::vector<PlacedToken> layoutClippedTextBox(std::string_view text, const QFontMetrics& metrics, int width, int height,
+                                              int lineHeight) {
+  std::vector<PlacedToken> placed;
+  int across = 0, down = 0;
+  for (const std::string& token : textBoxTokens(text)) {
+    if (down + lineHeight >= height) break;
+    if (token.size() == 1 && token[0] == kMarkerBreak) {
+      across = 0;
+      down += lineHeight;
+      continue;
+    }
+    PlacedToken word;
+    word.link = isLink(token);
+    if (word.link) {
+      LinkParts parts = linkParts(token);
+      word.shown = std::move(parts.label);
+      word.target = std::move(parts.target);
+      // A link at the very end of the text keeps its closing bar.
+      if (!word.target.empty() && word.target.back() == '|') word.target.pop_back();
+    } else {
+      word.shown = token;
+    }
+    word.width = metrics.horizontalAdvance(text::toQString(word.shown));
+    if (across + word.width > width) {
+      across = 0;
+      down += lineHeight;
+      if (down + lineHeight >= height) break;
+    }
+    word.at = QPoint(across, down);
+    across += word.width;
+    placed.push_back(std::move(word));
+  }
+  return placed;
+}
+
 void growPagePicture(Runtime& rt, int height) {
   growPage(rt, height);
 }
@@ -277,33 +312,17 @@ void drawMonitorTextBox(Runtime& rt, const MonitorTextBox& box) {
   mst.monitorCanvas.fontColour = colour;
 
   const QFontMetrics metrics = metricsOn(font, surface);
-  int across = 0, down = 0;
-  for (const std::string& token : textBoxTokens(content)) {
-    if (down + lineHeight >= box.height) break;
-    const bool link = isLink(token);
-    const LinkParts parts = link ? linkParts(token) : LinkParts{};
-    const QString shown = text::toQString(link ? parts.label : token);
-    const int tokenWidth = metrics.horizontalAdvance(shown);
-    if (tokenWidth + across > box.width) {
-      across = 0;
-      down += lineHeight;
-      if (down + lineHeight >= box.height) break;
-    }
-    if (token.size() == 1 && token[0] == kMarkerBreak) {
-      across = 0;
-      down += lineHeight;
-      continue;
-    }
-    const int left = box.x + across, top = box.y + down;
+  for (const PlacedToken& word : layoutClippedTextBox(content, metrics, box.width, box.height, lineHeight)) {
+    const QPoint at = QPoint(box.x, box.y) + word.at;
+    const QString shown = text::toQString(word.shown);
     // The monitor's links run their target as written; names are translated
     // when the link runs.
-    if (link) {
-      addLink(s.links, LinkGroup::Screen, parts.label, parts.target, QRect(left, top, tokenWidth, metrics.height()));
+    if (word.link) {
+      addLink(s.links, LinkGroup::Screen, word.shown, word.target, QRect(at, QSize(word.width, metrics.height())));
     }
-    const QColor pen = link ? colourOrFail(settings.linkColour, kUnsetLinkColour) : colour;
-    drawWord(surface, font, pen, left, top, shown);
-    if (link) drawUnderline(surface, pen, left, top + underlineAt, tokenWidth, underlineThickness);
-    across += tokenWidth;
+    const QColor pen = word.link ? colourOrFail(settings.linkColour, kUnsetLinkColour) : colour;
+    drawWord(surface, font, pen, at.x(), at.y(), shown);
+    if (word.link) drawUnderline(surface, pen, at.x(), at.y() + underlineAt, word.width, underlineThickness);
   }
 
   const int generalSize = static_cast<int>(settings.fontSize * scale);

@@ -2,6 +2,9 @@
 // Text boxes: a text laid out word by word on a picture, wrapped at the
 // box's right edge, broken at "§", with inline links written
 // "@label|target|" that are drawn underlined and become link records.
+#include <QFontMetrics>
+#include <QPoint>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,22 @@ struct TextBox {
 // their trailing blank, "§" alone when it starts a word, and links as
 // "@label|target" (the closing "|" dropped, unless the link ends the text).
 std::vector<std::string> textBoxTokens(std::string_view text);
+
+// A word of a text box that keeps within its height, placed relative to the
+// box's top-left corner.
+struct PlacedToken {
+  std::string shown;   // what is drawn: the word, or a link's label
+  std::string target;  // a link's target as written
+  bool link = false;
+  QPoint at;
+  int width = 0;
+};
+// Lays out `text` in a box of `width` x `height`: word by word, wrapping at
+// the right edge, a line `lineHeight` further down at each "§" and each
+// wrap, and stopping at the first line that would reach the box's bottom,
+// so whatever does not fit is left out.
+std::vector<PlacedToken> layoutClippedTextBox(std::string_view text, const QFontMetrics& metrics, int width, int height,
+                                              int lineHeight);
 
 // Draws the box and leaves the page text cursor's y under its last line.
 // Colour strings that do not convert fail the run. Does nothing without the

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "stage/canvas.h"
+#include "stage/drawing.h"
 #include "stage/surfaces.h"
 
 namespace corvant {
@@ -135,9 +136,11 @@ struct MiniGameStage {
   CanvasStyle bufferCanvas;
   CanvasStyle spareCanvas;
 
-  // Where drawing words draw from next, and the size of their points.
-  QPoint penPosition;
-  int pixelSize = 1;
+  // The canvas words' pen on the drawing buffer: where lines start and the
+  // size of points (home at each run).
+  DrawingPen pen;
+  // The picture `fundo` last loaded into BufFnd, which it does not read again.
+  std::string backgroundPicture;
 
   // The script being run and where.
   MiniGameScriptLines lines;
