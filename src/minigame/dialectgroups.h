@@ -17,6 +17,12 @@ void registerMiniGameFlowCommands(CommandTable&);
 void registerMiniGameRegisterCommands(CommandTable&);
 // inkey, stop, inptdef=, input, getmouse, framerate, setpelvaro: keys, mouse, input box, clock, window.
 void registerMiniGameInputCommands(CommandTable&);
+// clearplot, defplot, plot, unplot, ifplot, getplot, setplot, putplot, plotxy, lineplot, scanplot: the cell grid.
+void registerMiniGameGridCommands(CommandTable&);
+// tilemap, tile, tiles, frame, bateu?: the tile strip, the tile map and the frame strip.
+void registerMiniGameTileCommands(CommandTable&);
+// loadsprite, sprite, collsprite: the sprites.
+void registerMiniGameSpriteCommands(CommandTable&);
 
 void registerAllMiniGameCommands(CommandTable& table);
 

@@ -54,7 +54,10 @@ void registerAllMiniGameCommands(CommandTable& table) {
   registerMiniGameFlowCommands(table);
   registerMiniGameRegisterCommands(table);
   registerMiniGameInputCommands(table);
-  // The cell grid, tiles, sprites and drawing words register here.
+  registerMiniGameGridCommands(table);
+  registerMiniGameTileCommands(table);
+  registerMiniGameSpriteCommands(table);
+  // The drawing words register here.
 }
 
 bool miniGameScriptExists(const Runtime& rt, const std::string& name) { return files::exists(scriptPath(rt, name)); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stage/canvas.h"
+#include "stage/minigamegrid.h"
 #include "stage/surfaces.h"
 
 namespace corvant {
@@ -144,6 +145,9 @@ struct MiniGameStage {
   // writes them to.
   int frames = 0;
   int frameRateRegister = 0;
+
+  // The plot grid, cell size, frame strip and sprites.
+  MiniGameGrid grid;
 
   MiniGameStage() {
     InputReg.setReadOnly(false);

@@ -243,7 +243,8 @@ TEST(MiniGameDialect, EveryGroupRegistersWordsWithoutClashes) {
   registerAllMiniGameCommands(all);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   size_t words = 0;
-  for (auto group : {registerMiniGameFlowCommands, registerMiniGameRegisterCommands, registerMiniGameInputCommands}) {
+  for (auto group : {registerMiniGameFlowCommands, registerMiniGameRegisterCommands, registerMiniGameInputCommands,
+                     registerMiniGameGridCommands, registerMiniGameTileCommands, registerMiniGameSpriteCommands}) {
     CommandTable own;
     group(own);
     EXPECT_GT(own.size(), 0u);
