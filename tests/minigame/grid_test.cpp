@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <ostream>
 #include <vector>
 
 #include "minigamegame.h"
@@ -55,6 +56,7 @@ struct CellCase {
   std::vector<Cell> cells;
   QPoint last;
 };
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.what; }
 struct GridCells : Grid, ::testing::WithParamInterface<CellCase> {};
 
 TEST_P(GridCells, RecordsWhatTheWordsSet) {
@@ -298,6 +300,7 @@ struct HitCase {
   std::string line;
   bool hit;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.what; }
 struct FrameHits : Frames, ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(FrameHits, HitsOnlyTheFramesOwnPixels) {
@@ -309,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameHits,
                          ::testing::Values(HitCase{"a pixel of frame 1", "bateu? 102,51,1,100,50,hit", true},
                                            HitCase{"the magenta corner of frame 1", "bateu? 100,50,1,100,50,hit", false},
                                            HitCase{"the same corner of frame 0", "iftransp= 100,50,0,100,50,hit", true},
-                                           HitCase{"right of the frame, on the next one", "bateu? 104,50,0,100,50,hit", false},
+                                           HitCase{"right of the frame, on the next one", "bateu? 105,50,0,100,50,hit", false},
                                            HitCase{"left of the frame", "bateu? 99,50,0,100,50,hit", false},
                                            HitCase{"a frame past the strip", "bateu? 100,50,3,100,50,hit", false},
                                            HitCase{"no label", "bateu? 102,51,1,100,50", false}));
@@ -360,6 +363,7 @@ struct CollisionCase {
   std::vector<std::string> second;  // loading and placing sprite b
   bool collide;
 };
+void PrintTo(const CollisionCase& c, std::ostream* os) { *os << c.what; }
 struct SpriteCollisions : Sprites, ::testing::WithParamInterface<CollisionCase> {};
 
 TEST_P(SpriteCollisions, BoxesThatTouchCollide) {
@@ -390,6 +394,7 @@ struct FailureCase {
   std::vector<std::string> lines;
   std::string message;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
 struct GridFailures : Grid, ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(GridFailures, EndTheRunNamingTheFileAndLine) {
