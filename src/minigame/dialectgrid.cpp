@@ -79,7 +79,8 @@ void unplotCell(Runtime& rt) { paintCell(rt, backgroundColour(rt), 0); }
 // ifplot column, row, value, label
 void ifPlot(Runtime& rt) {
   const int value = cellValue(rt, 3);
-  if (value >= 0 && grid(rt).at(miniNumber(rt, 1, 0), miniNumber(rt, 2, 0)) == value) miniGameJump(rt, miniValue(rt, 4));
+  if (value >= 0 && grid(rt).at(miniNumber(rt, 1, 0), miniNumber(rt, 2, 0)) == value)
+    miniGameJump(rt, miniValue(rt, 4));
 }
 
 // getplot register, column, row

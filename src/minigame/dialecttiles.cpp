@@ -4,8 +4,8 @@
 // records its number in the plot grid.
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -183,7 +183,8 @@ void loadFrameStrip(Runtime& rt, const std::string& file) {
   if (!miniGamePictureExists(rt, file)) return;
   const int count = miniNumber(rt, 2, 1, "1");
   const std::string orientation = miniValue(rt, 3, "H");
-  if (count < 1) throw ScriptError("The frame strip " + file + " cannot be divided into " + intToText(count) + " frames");
+  if (count < 1)
+    throw ScriptError("The frame strip " + file + " cannot be divided into " + intToText(count) + " frames");
   if (file != strip.file) {
     const auto picture = loadMiniGamePicture(rt, file);
     if (!picture) return;
@@ -194,13 +195,15 @@ void loadFrameStrip(Runtime& rt, const std::string& file) {
   const QSize size = mg.BufFrm.picture().size();
   strip.count = count;
   strip.vertical = orientation == "v" || orientation == "V" || orientation == "vertical";
-  strip.frame = strip.vertical ? QSize(size.width(), size.height() / count) : QSize(size.width() / count, size.height());
+  strip.frame =
+      strip.vertical ? QSize(size.width(), size.height() / count) : QSize(size.width() / count, size.height());
 }
 
 // Where frame n sits on the strip.
 QRect frameRect(const MiniGameFrameStrip& strip, int n) {
   const QSize f = strip.frame;
-  return strip.vertical ? QRect(0, n * f.height(), f.width(), f.height()) : QRect(n * f.width(), 0, f.width(), f.height());
+  return strip.vertical ? QRect(0, n * f.height(), f.width(), f.height())
+                        : QRect(n * f.width(), 0, f.width(), f.height());
 }
 
 // frame number, x, y, width, height: the frame stretched over the box.

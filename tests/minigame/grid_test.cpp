@@ -21,7 +21,8 @@ QImage strip(const std::vector<QRgb>& colours, QSize size) {
   QImage image(size.width() * static_cast<int>(colours.size()), size.height(), QImage::Format_RGB32);
   for (size_t k = 0; k < colours.size(); ++k)
     for (int y = 0; y < size.height(); ++y)
-      for (int x = 0; x < size.width(); ++x) image.setPixel(static_cast<int>(k) * size.width() + x, y, colours[k] | 0xFF000000u);
+      for (int x = 0; x < size.width(); ++x)
+        image.setPixel(static_cast<int>(k) * size.width() + x, y, colours[k] | 0xFF000000u);
   return image;
 }
 
@@ -79,8 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"setplot 13,5,7", "lineplot 10,5", "plotxy 1X01", "plotxy= X"},
                  {{10, 5, 0}, {11, 5, 255}, {12, 5, 255}, {13, 5, 7}, {14, 5, 255}, {11, 6, 255}, {15, 5, 0}},
                  {10, 7}},
-        CellCase{"setplot takes 0 to 255 only", {"setplot 2,2,300", "setplot 3,3,-1", "setplot 4,4,200"},
-                 {{2, 2, 0}, {3, 3, 0}, {4, 4, 200}}, {0, 0}},
+        CellCase{"setplot takes 0 to 255 only",
+                 {"setplot 2,2,300", "setplot 3,3,-1", "setplot 4,4,200"},
+                 {{2, 2, 0}, {3, 3, 0}, {4, 4, 200}},
+                 {0, 0}},
         CellCase{"clearplot empties the grid and the last cell", {"plot 7,8", "clearplots"}, {{7, 8, 0}}, {0, 0}},
         CellCase{"defplot clears the grid", {"plot 7,8", "defplot 6,6"}, {{7, 8, 0}}, {7, 8}}));
 
@@ -88,8 +91,8 @@ TEST_F(Grid, GetplotAndIfplotReadOnlyCellsOfTheGrid) {
   g.rt.state.registers[3] = "kept";
   g.rt.state.registers[4].clear();
   runs({"plot 189,104", "getplot 1,189,104", "plot 190,0", "getplot 3,190,0", "setplot 5,6,42", "gettile= 2,5,6",
-        "ifplot 189,104,255,hit", "reg$ 4,miss", ":hit", "ifplot= 190,0,255,far", "reg$ 4,no", ":far",
-        "setplot 0,0,0", "ifplot 0,0,256,zero", "reg$ 4,kept", ":zero"});
+        "ifplot 189,104,255,hit", "reg$ 4,miss", ":hit", "ifplot= 190,0,255,far", "reg$ 4,no", ":far", "setplot 0,0,0",
+        "ifplot 0,0,256,zero", "reg$ 4,kept", ":zero"});
   EXPECT_EQ(g.reg(1), "255");
   EXPECT_EQ(g.reg(2), "42");
   EXPECT_EQ(g.reg(3), "kept");
@@ -308,14 +311,15 @@ TEST_P(FrameHits, HitsOnlyTheFramesOwnPixels) {
   EXPECT_EQ(g.reg(1), GetParam().hit ? "hit" : "miss");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FrameHits,
-                         ::testing::Values(HitCase{"a pixel of frame 1", "bateu? 102,51,1,100,50,hit", true},
-                                           HitCase{"the magenta corner of frame 1", "bateu? 100,50,1,100,50,hit", false},
-                                           HitCase{"the same corner of frame 0", "iftransp= 100,50,0,100,50,hit", true},
-                                           HitCase{"right of the frame, on the next one", "bateu? 105,50,0,100,50,hit", false},
-                                           HitCase{"left of the frame", "bateu? 99,50,0,100,50,hit", false},
-                                           HitCase{"a frame past the strip", "bateu? 100,50,3,100,50,hit", false},
-                                           HitCase{"no label", "bateu? 102,51,1,100,50", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameHits,
+    ::testing::Values(HitCase{"a pixel of frame 1", "bateu? 102,51,1,100,50,hit", true},
+                      HitCase{"the magenta corner of frame 1", "bateu? 100,50,1,100,50,hit", false},
+                      HitCase{"the same corner of frame 0", "iftransp= 100,50,0,100,50,hit", true},
+                      HitCase{"right of the frame, on the next one", "bateu? 105,50,0,100,50,hit", false},
+                      HitCase{"left of the frame", "bateu? 99,50,0,100,50,hit", false},
+                      HitCase{"a frame past the strip", "bateu? 100,50,3,100,50,hit", false},
+                      HitCase{"no label", "bateu? 102,51,1,100,50", false}));
 
 // ----------------------------------------------------------------- sprites
 
@@ -376,16 +380,14 @@ TEST_P(SpriteCollisions, BoxesThatTouchCollide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpriteCollisions,
-    ::testing::Values(CollisionCase{"sharing the right edge", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,10,0"}, true},
-                      CollisionCase{"one pixel right of it", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,11,0"}, false},
-                      CollisionCase{"sharing the bottom edge", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,3,10"}, true},
-                      CollisionCase{"the box's offset moves it away", {"loadsprite b,walk.png,2,2,0,5,5", "sprite b,10,0"},
-                                    false},
-                      CollisionCase{"zoomed down, falls short", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,-5,0,,0.2"},
-                                    false},
-                      CollisionCase{"zoomed up to reach it", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,-10,0,,2"},
-                                    true},
-                      CollisionCase{"no such sprite", {}, false}));
+    ::testing::Values(
+        CollisionCase{"sharing the right edge", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,10,0"}, true},
+        CollisionCase{"one pixel right of it", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,11,0"}, false},
+        CollisionCase{"sharing the bottom edge", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,3,10"}, true},
+        CollisionCase{"the box's offset moves it away", {"loadsprite b,walk.png,2,2,0,5,5", "sprite b,10,0"}, false},
+        CollisionCase{"zoomed down, falls short", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,-5,0,,0.2"}, false},
+        CollisionCase{"zoomed up to reach it", {"loadsprite b,walk.png,2,0,0,5,5", "sprite b,-10,0,,2"}, true},
+        CollisionCase{"no such sprite", {}, false}));
 
 // ---------------------------------------------------------------- failures
 
@@ -418,17 +420,22 @@ TEST_P(GridFailures, EndTheRunNamingTheFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridFailures,
     ::testing::Values(
-        FailureCase{"a map pair that is not hexadecimal", {"tilemap hex.tlm"},
+        FailureCase{"a map pair that is not hexadecimal",
+                    {"tilemap hex.tlm"},
                     "The tile map hex.tlm, line 2, column 2: 'ZZ' is not a hexadecimal number"},
-        FailureCase{"a map line shorter than the first", {"tilemap short.tlm"},
+        FailureCase{"a map line shorter than the first",
+                    {"tilemap short.tlm"},
                     "The tile map short.tlm, line 2, holds fewer than the 3 columns of its first line"},
-        FailureCase{"a tiles item that is no number", {"tiles 0,0,1,1|x|2|"}, "'x' in the tiles list is not a whole number"},
+        FailureCase{
+            "a tiles item that is no number", {"tiles 0,0,1,1|x|2|"}, "'x' in the tiles list is not a whole number"},
         FailureCase{"a tiles item left empty", {"tiles 0,0,1,1||2|"}, "'' in the tiles list is not a whole number"},
         FailureCase{"a tiles list with half a group", {"tiles 0,0,1,1|2|"}, "does not hold whole groups"},
-        FailureCase{"a sprite strip its frames do not divide", {"loadsprite s,walk.png,2"},
+        FailureCase{"a sprite strip its frames do not divide",
+                    {"loadsprite s,walk.png,2"},
                     "The sprite strip walk.png is 9 pixels wide and cannot be divided into 2 frames"},
         FailureCase{"a sprite strip of no frames", {"loadsprite s,walk.png,0"}, "cannot be divided into 0 frames"},
-        FailureCase{"a frame strip of no frames", {"frame walk.png,-1"},
+        FailureCase{"a frame strip of no frames",
+                    {"frame walk.png,-1"},
                     "The frame strip walk.png cannot be divided into -1 frames"}));
 
 }  // namespace
