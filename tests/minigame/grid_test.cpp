@@ -176,6 +176,24 @@ TEST_F(Grid, PutplotDrawsAPictureAtTheCellLeavingMagentaOut) {
   EXPECT_EQ(grid().at(2, 1), 0);
 }
 
+TEST_F(Grid, PlotAndPutplotFollowTheScaleOfModeFour) {
+  picture("put.png", strip({kBlue, kMagenta}, QSize(3, 3)));
+  ASSERT_TRUE(play({{"grid", {"fim"}}}, "grid", ",0,0,200,100"));
+  mg().window.resize(500, 400);
+  ASSERT_TRUE(play({{"grid", {"modo= 4", "plot 1,1", "putplot 8,0,put.png"}}}, "grid", ",()"));
+  ASSERT_DOUBLE_EQ(mg().scale, 2.5);
+  // The cell (5, 5, 5, 5) scaled: (12, 12, 12, 12).
+  EXPECT_EQ(at(11, 11), background());
+  EXPECT_EQ(at(12, 12), text());
+  EXPECT_EQ(at(23, 23), text());
+  EXPECT_EQ(at(24, 24), background());
+  // The picture is enlarged, its place is not: 15 x 7 at (40, 0).
+  EXPECT_EQ(at(40, 0), kBlue);
+  EXPECT_EQ(at(46, 6), kBlue);
+  EXPECT_EQ(at(40, 7), background());
+  EXPECT_EQ(at(39, 0), background());
+}
+
 // ------------------------------------------------------------------- tiles
 
 struct Tiles : Grid {
