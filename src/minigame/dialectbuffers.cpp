@@ -64,7 +64,7 @@ void clearTela(Runtime& rt) {
 }
 
 // clearbuf as cleartela, on the drawing buffer. The whole clear also brings
-// the buffer back to Tela's size (24-bit).
+// the buffer back to Tela's size (24-bit) and empties the cell grid.
 void clearBuffer(Runtime& rt) {
   MiniGameStage& mg = rt.stage.minigame;
   if (miniValue(rt, 1) == "box") {
@@ -76,6 +76,7 @@ void clearBuffer(Runtime& rt) {
   const QSize size = mg.Tela.picture().isNull() ? mg.buffer.size() : mg.Tela.picture().size();
   mg.buffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   mg.buffer.fill(colour);
+  mg.grid.clear();
 }
 
 // cleartxt, clear$: the text store that `print $` writes.

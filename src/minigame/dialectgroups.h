@@ -26,6 +26,12 @@ void registerMiniGameShapeCommands(CommandTable&);
 void registerMiniGameBufferCommands(CommandTable&);
 // fonte=, corfnd=, cortxt=, corlnk=, corvzk=, fntsize=, fntface=, fntsty=, getrgb, putrgb: colours and fonts.
 void registerMiniGameColourCommands(CommandTable&);
+// clearplot, defplot, plot, unplot, ifplot, getplot, setplot, putplot, plotxy, lineplot, scanplot: the cell grid.
+void registerMiniGameGridCommands(CommandTable&);
+// tilemap, tile, tiles, frame, bateu?: the tile strip, the tile map and the frame strip.
+void registerMiniGameTileCommands(CommandTable&);
+// loadsprite, sprite, collsprite: the sprites.
+void registerMiniGameSpriteCommands(CommandTable&);
 
 void registerAllMiniGameCommands(CommandTable& table);
 

@@ -98,7 +98,9 @@ void registerAllMiniGameCommands(CommandTable& table) {
   registerMiniGameShapeCommands(table);
   registerMiniGameBufferCommands(table);
   registerMiniGameColourCommands(table);
-  // The cell grid, tiles and sprites register here.
+  registerMiniGameGridCommands(table);
+  registerMiniGameTileCommands(table);
+  registerMiniGameSpriteCommands(table);
 }
 
 bool miniGameScriptExists(const Runtime& rt, const std::string& name) { return files::exists(scriptPath(rt, name)); }

@@ -15,6 +15,7 @@
 
 #include "stage/canvas.h"
 #include "stage/drawing.h"
+#include "stage/minigamegrid.h"
 #include "stage/surfaces.h"
 
 namespace corvant {
@@ -27,7 +28,8 @@ class TextGrid : public Element {
   int columnCount() const { return cells_.empty() ? 0 : static_cast<int>(cells_.front().size()); }
   // Every cell empty, `rows` x `columns`.
   void reset(int rows, int columns) {
-    cells_.assign(static_cast<size_t>(std::max(rows, 0)), std::vector<std::string>(static_cast<size_t>(std::max(columns, 0))));
+    cells_.assign(static_cast<size_t>(std::max(rows, 0)),
+                  std::vector<std::string>(static_cast<size_t>(std::max(columns, 0))));
   }
   // Cells outside the grid read as empty and are not written.
   const std::string& cell(int column, int row) const {
@@ -39,7 +41,9 @@ class TextGrid : public Element {
   }
 
  private:
-  bool inside(int column, int row) const { return row >= 0 && row < rowCount() && column >= 0 && column < columnCount(); }
+  bool inside(int column, int row) const {
+    return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
+  }
   std::vector<std::vector<std::string>> cells_;
 };
 
@@ -52,7 +56,9 @@ struct MiniGameArea {
   std::string action;          // ":" label or script name, maybe with "&" link parameters
   std::string pressedPicture;  // drawn over the area while pressed
   // Both edges belong to the area.
-  bool contains(QPoint p) const { return p.x() >= left && p.x() <= left + width && p.y() >= top && p.y() <= top + height; }
+  bool contains(QPoint p) const {
+    return p.x() >= left && p.x() <= left + width && p.y() >= top && p.y() <= top + height;
+  }
 };
 
 // Where the mini-game's text may go, in drawing-buffer pixels.
@@ -184,6 +190,9 @@ struct MiniGameStage {
   // writes them to.
   int frames = 0;
   int frameRateRegister = 0;
+
+  // The plot grid, cell size, frame strip and sprites.
+  MiniGameGrid grid;
 
   MiniGameStage() {
     InputReg.setReadOnly(false);

@@ -37,9 +37,10 @@ TEST_P(MiniGameFlow, RunsTheScriptToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MiniGameFlow,
     ::testing::Values(
-        FlowCase{"gosub to another script runs its first line and returns after the gosub line",
-                 {{"a", {"reg$ 1,A", "gosub b", "reg$ 1,C", "fim", "reg$ 1,X"}}, {"b", {"reg$ 1,B", "return", "reg$ 1,Y"}}},
-                 "ABC"},
+        FlowCase{
+            "gosub to another script runs its first line and returns after the gosub line",
+            {{"a", {"reg$ 1,A", "gosub b", "reg$ 1,C", "fim", "reg$ 1,X"}}, {"b", {"reg$ 1,B", "return", "reg$ 1,Y"}}},
+            "ABC"},
         FlowCase{"a second gosub before return is ignored",
                  {{"a", {"gosub :s", "reg$ 1,E", "end", ":s", "reg$ 1,S", "gosub :t", "ret", ":t", "reg$ 1,T"}}},
                  "SE"},
@@ -59,12 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"a", {"reg= 5,no", "if= 5,yes,goto,end", "reg$ 1,X", ":end", "reg$ 1,Y"}}},
                  "XY"},
         FlowCase{"if#, if>, if< and if~ run the command they carry",
-                 {{"a", {"reg= 5,7", "if# 5,7,reg$,1,a", "if# 5,8,reg$,1,b", "if> 5,3,reg$,1,c", "if< 5,3,reg$,1,d",
-                         "reg= 6,m", "if~ 6,a,z,reg$,1,e", "if~ 6,n,z,reg$,1,f"}}},
+                 {{"a",
+                   {"reg= 5,7", "if# 5,7,reg$,1,a", "if# 5,8,reg$,1,b", "if> 5,3,reg$,1,c", "if< 5,3,reg$,1,d",
+                    "reg= 6,m", "if~ 6,a,z,reg$,1,e", "if~ 6,n,z,reg$,1,f"}}},
                  "bce"},
         FlowCase{"ifreg=, ifreg#, ifreg> and ifreg< jump",
-                 {{"a", {"reg= 5,7", "ifreg= 5,7,a", "reg$ 1,X", ":a", "ifreg# 5,7,b", "reg$ 1,1", ":b",
-                         "ifreg> 5,x,c", "reg$ 1,Y", ":c", "ifreg< 5,8,d", "reg$ 1,Z", ":d", "reg$ 1,2"}}},
+                 {{"a",
+                   {"reg= 5,7", "ifreg= 5,7,a", "reg$ 1,X", ":a", "ifreg# 5,7,b", "reg$ 1,1", ":b", "ifreg> 5,x,c",
+                    "reg$ 1,Y", ":c", "ifreg< 5,8,d", "reg$ 1,Z", ":d", "reg$ 1,2"}}},
                  "12"},
         FlowCase{"a register outside the list does nothing",
                  {{"a", {"reg= 251,x", "reg+ -1,2", "ifreg= 999,,skip", "reg$ 1,ok", ":skip"}}},
@@ -75,17 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"script to a missing one goes on", {{"a", {"script nothere", "reg$ 1,S"}}}, "S"},
         FlowCase{"break skips the next line", {{"a", {"breakpoint", "reg$ 1,X", "reg$ 1,Y"}}}, "Y"},
         FlowCase{"the mode number is tested by ifmodo=",
-                 {{"a", {"modo= 4", "ifmodo= 4,four", "reg$ 1,X", ":four", "modo= abc", "ifmodelo= ,one", "reg$ 1,Y",
-                         ":one", "reg$ 1,1"}}},
+                 {{"a",
+                   {"modo= 4", "ifmodo= 4,four", "reg$ 1,X", ":four", "modo= abc", "ifmodelo= ,one", "reg$ 1,Y", ":one",
+                    "reg$ 1,1"}}},
                  "1"},
-        FlowCase{"register words",
-                 {{"a", {"reg= 2,10", "reg+ 2,5", "sub 2,3", "inc 2", "mul 2,2", "reg/ 2,3", "dec 2", "reg$ 1,#2",
-                         "reg= 3,7", "reg: 3,2", "reg$ 1,~", "concat 1,#3", "reg$ 1,~", "reg= 4,  x^y", "trim 4",
-                         "reg$ 1,#4"}}},
-                 "7 3.5 x,y"},
+        FlowCase{
+            "register words",
+            {{"a",
+              {"reg= 2,10", "reg+ 2,5", "sub 2,3", "inc 2", "mul 2,2", "reg/ 2,3", "dec 2", "reg$ 1,#2", "reg= 3,7",
+               "reg: 3,2", "reg$ 1,~", "concat 1,#3", "reg$ 1,~", "reg= 4,  x^y", "trim 4", "reg$ 1,#4"}}},
+            "7 3.5 x,y"},
         FlowCase{"dup copies and swap exchanges register ranges",
-                 {{"a", {"reg= 20,a", "reg= 21,b", "dup 30,20,2", "swap 20,21", "reg$ 1,#20", "reg$ 1,#30",
-                         "reg$ 1,#31", "reg$ 1,#21"}}},
+                 {{"a",
+                   {"reg= 20,a", "reg= 21,b", "dup 30,20,2", "swap 20,21", "reg$ 1,#20", "reg$ 1,#30", "reg$ 1,#31",
+                    "reg$ 1,#21"}}},
                  "baba"}));
 
 TEST_F(MiniGameFixture, RegisterNamesAndTheLastRegisterAreWithinReach) {
@@ -97,10 +103,11 @@ TEST_F(MiniGameFixture, RegisterNamesAndTheLastRegisterAreWithinReach) {
 
 TEST_F(MiniGameFixture, RegtxtCollectsTheLinesUpToTheClosingApostrophe) {
   g.rt.state.registers[8] = "eight";
-  ASSERT_TRUE(play({{"a", {"regtxt= 7,'first line", "second", "third' rest", "reg$ 1,after", "regtxt+ 7,'~", "#8",
-                           "'", "regtxt= 6,'open", "  tail"}}}));
+  ASSERT_TRUE(play({{"a",
+                     {"regtxt= 7,'first line", "second", "third' rest", "reg$ 1,after", "regtxt+ 7,'~", "#8", "'",
+                      "regtxt= 6,'open", "  tail"}}}));
   EXPECT_EQ(g.reg(7), "first line second third  eight ");
-  EXPECT_EQ(g.reg(1), "after");  // the consumed lines did not run
+  EXPECT_EQ(g.reg(1), "after");       // the consumed lines did not run
   EXPECT_EQ(g.reg(6), "open tail ");  // past the last line the text closes
 }
 
@@ -163,11 +170,10 @@ TEST_F(MiniGameFixture, AFailureEndsTheMiniGameRunNamingItsScriptLineAndCommand)
     std::vector<std::string> lines;
     std::string line;
   };
-  for (const Case& c : {Case{{"reg= 2,5", "reg/ 2,0", "reg$ 1,X"}, "line 2\nreg/ 2,0"},
-                        Case{{"reg= 2,5", "/", "div 2,0"}, "line 3\ndiv 2,0"},
-                        Case{{"if> 2,x,goto,a"}, "line 1\nif> 2,x,goto,a"},
-                        Case{{"getmouse 1,999"}, "line 1\ngetmouse 1,999"},
-                        Case{{"ifmodo= one,a"}, "line 1\nifmodo= one,a"}}) {
+  for (const Case& c :
+       {Case{{"reg= 2,5", "reg/ 2,0", "reg$ 1,X"}, "line 2\nreg/ 2,0"},
+        Case{{"reg= 2,5", "/", "div 2,0"}, "line 3\ndiv 2,0"}, Case{{"if> 2,x,goto,a"}, "line 1\nif> 2,x,goto,a"},
+        Case{{"getmouse 1,999"}, "line 1\ngetmouse 1,999"}, Case{{"ifmodo= one,a"}, "line 1\nifmodo= one,a"}}) {
     g.host.errors.clear();
     g.rt.state.registers[1].clear();
     EXPECT_FALSE(play({{"bad", c.lines}}, "bad"));
@@ -245,7 +251,8 @@ TEST(MiniGameDialect, EveryGroupRegistersWordsWithoutClashes) {
   size_t words = 0;
   for (auto group : {registerMiniGameFlowCommands, registerMiniGameRegisterCommands, registerMiniGameInputCommands,
                      registerMiniGameCanvasCommands, registerMiniGameShapeCommands, registerMiniGameBufferCommands,
-                     registerMiniGameColourCommands}) {
+                     registerMiniGameColourCommands, registerMiniGameGridCommands, registerMiniGameTileCommands,
+                     registerMiniGameSpriteCommands}) {
     CommandTable own;
     group(own);
     EXPECT_GT(own.size(), 0u);
