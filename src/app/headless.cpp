@@ -89,6 +89,15 @@ class Player {
     QTimer::singleShot(ms, &context_, f);
   }
 
+  // The next input, `ms` from now. Each call replaces the one before, so
+  // that exactly one continuation is ever waiting.
+  void nextIn(int ms) {
+    const quint64 ticket = ++ticket_;
+    later(ms, [this, ticket] {
+      if (ticket == ticket_) next();
+    });
+  }
+
   TForm1& window() { return program_.mainWindow(); }
   TForm17& miniGame() { return program_.miniGameWindow(); }
   // The mini-game plays inside a run of the main game, which waits for it:
@@ -109,7 +118,7 @@ class Player {
   void start() {
     const QString error = clickAt(window(), QStringLiteral("TelAber"), QPoint(1, 1));
     if (!error.isEmpty()) return stop(kHeadlessFailed, "the game cannot be started: " + error);
-    later(0, [this] { next(); });
+    nextIn(0);
   }
 
   // Once the game is idle: the snapshot of the input before, then the next
@@ -118,7 +127,7 @@ class Player {
     if (host_.quitting()) return;
     // A script under way (started by a timer, say) lets events in while it
     // waits; the player acts only once it has ended.
-    if (program_.runtime().interp.runDepth > 0 && !miniGameShowing()) return later(kIdlePollMs, [this] { next(); });
+    if (program_.runtime().interp.runDepth > 0 && !miniGameShowing()) return nextIn(kIdlePollMs);
     QApplication::processEvents();
     if (host_.quitting()) return;
     if (!snapshot()) return;
@@ -127,19 +136,25 @@ class Player {
       return stop(kHeadlessInputsRanOut, "the game did not end: no inputs left after " + after);
     }
     const PlayInput& in = inputs_[done_++];
-    if (in.kind == PlayInput::Kind::Wait) return later(in.waitMs, [this] { next(); });
+    if (in.kind == PlayInput::Kind::Wait) return nextIn(in.waitMs);
     if (in.kind == PlayInput::Kind::Hold) {
       // Released where it was pressed, even if the window on top changed.
       const QPointer<QWidget> held = &keyWindow();
       keyDownAt(*held, in.key);
-      return later(in.waitMs, [this, held, key = in.key] {
+      const quint64 ticket = ++ticket_;
+      return later(in.waitMs, [this, held, key = in.key, ticket] {
         if (held) keyUpAt(*held, key);
-        next();
+        if (ticket == ticket_) next();
       });
     }
+    // An input may start a run that does not return while it plays (a
+    // mini-game's loop); the player looks in again from inside it.
+    nextIn(kIdlePollMs);
+    const quint64 polling = ticket_;
     const QString error = carryOut(in);
     if (!error.isEmpty()) return stop(kHeadlessBadInput, where(in) + ": " + error);
-    later(0, [this] { next(); });
+    // Unless the inputs went on from inside the run, go on at once.
+    if (ticket_ == polling) nextIn(0);
   }
 
   QString carryOut(const PlayInput& in) {
@@ -209,6 +224,7 @@ class Player {
   const LaunchOptions& launch_;
   const std::vector<PlayInput> inputs_;
   size_t done_ = 0;  // inputs carried out or under way
+  quint64 ticket_ = 0;  // of the one continuation waiting
   int status_ = -1;  // once the player has ended the game
   QObject context_;
 };
