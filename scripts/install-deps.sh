@@ -14,6 +14,7 @@ PACKAGES=(
   gstreamer1.0-plugins-bad gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxext-dev libxtst-dev
+  libcpp-httplib-dev libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql wrk
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

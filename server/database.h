@@ -1,0 +1,46 @@
+#pragma once
+// The server's storage through Qt SQL: SQLite in the data folder by default,
+// PostgreSQL when given a postgresql:// address. Each thread that asks gets a
+// connection of its own (Qt's connections may not cross threads), opened on
+// first use and closed when the thread ends.
+#include <QSqlDatabase>
+#include <QString>
+#include <string>
+
+namespace corvant::server {
+
+struct DatabaseSettings {
+  QString driver;  // "QSQLITE" or "QPSQL"
+  QString sqliteFile;
+  QString host, user, password, name;
+  int port = 5432;
+};
+
+// From the options: an empty url means SQLite in dataDir. Throws
+// std::runtime_error with a readable message for a malformed url.
+DatabaseSettings databaseSettings(const std::string& dataDir, const std::string& url);
+
+class Database {
+ public:
+  explicit Database(DatabaseSettings settings);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // This thread's open connection. Throws std::runtime_error when it cannot
+  // be opened.
+  QSqlDatabase connection();
+
+  // Creates the version table when missing and applies every numbered
+  // migration above the stored version, each in a transaction. Returns the
+  // version reached. Throws std::runtime_error on failure.
+  int migrate();
+
+  static int latestVersion();
+
+ private:
+  DatabaseSettings settings_;
+  int id_;
+};
+
+}  // namespace corvant::server

@@ -1,0 +1,25 @@
+#include "endpoints.h"
+
+#include "fileendpoints.h"
+
+namespace corvant::server {
+namespace {
+
+// clang-format off
+constexpr Endpoint kEndpoints[] = {
+    {"/corvant/xolmu/ONdatarq.php", Method::Get, fileDate},
+    {"/corvant/xolmu/ONlstarq.php", Method::Get, fileList},
+};
+// clang-format on
+
+}  // namespace
+
+const Endpoint* findEndpoint(std::string_view path) {
+  for (const Endpoint& e : kEndpoints)
+    if (e.path == path) return &e;
+  return nullptr;
+}
+
+Reply badRequest(std::string_view why) { return {400, "Erro: " + std::string(why)}; }
+
+}  // namespace corvant::server

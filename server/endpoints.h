@@ -1,0 +1,45 @@
+#pragma once
+// The endpoints the runtime calls, by path. A handler reads the decoded query
+// and answers with the reply text the runtime reads.
+#include <string>
+#include <string_view>
+
+#include "query.h"
+
+namespace corvant::server {
+
+class Database;
+class FileStore;
+
+struct Reply {
+  int status = 200;
+  std::string body;  // Windows-1252 bytes
+};
+
+struct Call {
+  const Query& query;
+  Database& database;
+  const FileStore& files;
+};
+
+using Handler = Reply (*)(const Call&);
+
+enum class Method { Get, Post };
+
+struct Endpoint {
+  std::string_view path;
+  Method method;
+  Handler handler;
+};
+
+// The endpoint for a path, or nullptr.
+const Endpoint* findEndpoint(std::string_view path);
+
+// The reply to a request the server cannot use: the runtime shows any reply
+// that is not a success as an error, and this one says why.
+Reply badRequest(std::string_view why);
+
+// Where the endpoints live below the server's root.
+inline constexpr std::string_view kEndpointPrefix = "/corvant/xolmu/";
+
+}  // namespace corvant::server

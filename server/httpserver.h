@@ -1,0 +1,35 @@
+#pragma once
+// The HTTP side: cpp-httplib's server with its worker threads, the endpoint
+// table, the game files, the size limit and the request log.
+#include <memory>
+#include <string>
+
+namespace corvant::server {
+
+class Database;
+class FileStore;
+
+// Bodies above this are refused with 413 before they are read.
+inline constexpr std::size_t kMaxBodyBytes = 1 << 20;
+
+class HttpServer {
+ public:
+  HttpServer(Database& database, const FileStore& files);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds the address; port 0 picks a free one. The port bound, or -1.
+  int bind(const std::string& host, int port);
+  // Serves until stop(); returns false when serving could not start.
+  bool run();
+  // Stops accepting, lets the requests in progress finish, and makes run()
+  // return. Safe from any thread, before or during run().
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvant::server

@@ -1,0 +1,25 @@
+#pragma once
+// The command line of corvant-server.
+#include <optional>
+#include <string>
+
+namespace corvant::server {
+
+struct Options {
+  std::string dataDir;      // the server's own folder: the SQLite database lives here
+  std::string host;         // address to listen on
+  int port = 0;             // 0 = any free port (printed at start)
+  std::string databaseUrl;  // empty = SQLite in dataDir
+  std::string filesDir;     // web root for game files; empty = dataDir/files
+  bool help = false;
+};
+
+struct OptionsResult {
+  std::optional<Options> options;
+  std::string error;  // set when options is empty
+};
+
+OptionsResult parseOptions(int argc, const char* const* argv);
+std::string helpText();
+
+}  // namespace corvant::server

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+namespace corvant::server {
+namespace {
+
+OptionsResult parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "corvant-server");
+  return parseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(ServerOptions, ReadsEveryOptionInBothSpellings) {
+  const auto r = parse({"--data", "d", "--listen=127.0.0.1:8080", "--database=postgresql://u:p@h:5/db", "--files", "f"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->dataDir, "d");
+  EXPECT_EQ(r.options->host, "127.0.0.1");
+  EXPECT_EQ(r.options->port, 8080);
+  EXPECT_EQ(r.options->databaseUrl, "postgresql://u:p@h:5/db");
+  EXPECT_EQ(r.options->filesDir, "f");
+}
+
+TEST(ServerOptions, ListenTakesAnIpv6AddressInBrackets) {
+  const auto r = parse({"--data", "d", "--listen", "[::1]:0"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->host, "::1");
+  EXPECT_EQ(r.options->port, 0);
+}
+
+TEST(ServerOptions, RefusesBadCommandLinesWithAReason) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--listen", "127.0.0.1:1"}, "--data"},
+      {{"--data", "d"}, "--listen"},
+      {{"--data", "d", "--listen", "127.0.0.1"}, "HOST:PORT"},
+      {{"--data", "d", "--listen", "127.0.0.1:70000"}, "65535"},
+      {{"--data", "d", "--listen", "127.0.0.1:8x"}, "HOST:PORT"},
+      {{"--data", "d", "--listen", ":80"}, "HOST:PORT"},
+      {{"--data", "d", "--listen", "h:1", "--database", "mysql://x"}, "postgresql://"},
+      {{"--data", "d", "--listen", "h:1", "--verbose"}, "unknown option '--verbose'"},
+      {{"--data"}, "needs a value"},
+      {{"--data=", "--listen", "h:1"}, "needs a value"},
+  };
+  for (const Case& c : cases) {
+    const auto r = parse(c.args);
+    EXPECT_FALSE(r.options) << c.mentions;
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
+TEST(ServerOptions, HelpNeedsNothingElseAndExplainsEveryOption) {
+  const auto r = parse({"--help"});
+  ASSERT_TRUE(r.options);
+  EXPECT_TRUE(r.options->help);
+  for (const char* option : {"--data", "--listen", "--database", "--files", "--help", "SIGTERM"})
+    EXPECT_NE(helpText().find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace corvant::server

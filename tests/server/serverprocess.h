@@ -1,0 +1,51 @@
+#pragma once
+// corvant-server run as a child process for a test: started on a free port,
+// its standard error collected, stopped with a signal.
+#include <sys/types.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace corvant::server::testing {
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 when it did not exit normally
+  std::string output;  // standard output and error together
+};
+
+// Runs the server binary with args to the end (for --help and bad options).
+ProcessResult runServerToEnd(const std::vector<std::string>& args);
+
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::vector<std::string>& args);
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  // The port it listens on, or -1 when it did not start.
+  int port() const { return port_; }
+  // Sends the signal and waits for the exit; the exit code, or -1.
+  int stop(int signal);
+  std::string log();
+  bool running() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::string log_;
+};
+
+// A raw HTTP exchange on a new connection: the whole request as bytes, the
+// reply's status line and body.
+struct RawReply {
+  int status = 0;
+  std::string body;
+};
+RawReply rawRequest(int port, const std::string& request);
+
+}  // namespace corvant::server::testing
