@@ -17,7 +17,13 @@
 #                         the Qt windows: views of the stage
 #   6  app                the program
 #
-# Usage: check-layers.py [SOURCE_ROOT]   (default: src beside this script)
+# The game server (server/) is a separate program beside the layers: it may
+# include only the Windows-1252 text helpers from src/, which need neither
+# widgets nor the engine.
+#
+# Usage: check-layers.py [SOURCE_ROOT [SERVER_ROOT]]
+#   (default: src and server beside this script; a SOURCE_ROOT alone checks
+#   no server)
 
 import pathlib
 import re
@@ -40,12 +46,29 @@ ALLOWED = {
     # not been split out of the engine yet.
     ("runtime/driverstate.h", "engine/linelist.h"),
 }
+# What the server may include from src/.
+SERVER_ALLOWED = {"text"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(([^/"]+)/[^"]+)"')
 
 
+def check_server(server: pathlib.Path, problems: list) -> None:
+    for path in sorted(server.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if match and match.group(2) in LAYERS and match.group(2) not in SERVER_ALLOWED:
+                problems.append(f"{path}:{number}: the server includes {match.group(2)}, which it may not "
+                                f"(only {', '.join(sorted(SERVER_ALLOWED))}): {line.strip()}")
+
+
 def main() -> int:
-    root = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src"
+    here = pathlib.Path(__file__).resolve().parent.parent
+    root = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else here / "src"
+    server = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else (None if len(sys.argv) > 1 else here / "server")
     problems = []
+    if server is not None and server.is_dir():
+        check_server(server, problems)
     for path in sorted(root.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue

@@ -72,6 +72,13 @@ void exec(QSqlQuery& q, const QString& what) {
   if (!q.exec()) throw sqlFailure(what, q.lastError());
 }
 
+// Schema statements: fixed text from the program itself, with no values in
+// it. They run unprepared because PostgreSQL cannot prepare DDL.
+void execSchema(QSqlDatabase& db, const QString& sql, const QString& what) {
+  QSqlQuery q(db);
+  if (!q.exec(sql)) throw sqlFailure(what, q.lastError());
+}
+
 }  // namespace
 
 DatabaseSettings databaseSettings(const std::string& dataDir, const std::string& url) {
@@ -148,13 +155,8 @@ int Database::latestVersion() {
 int Database::migrate() {
   QSqlDatabase db = connection();
   const bool postgres = settings_.driver == "QPSQL";
-  {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied VARCHAR(32) NOT NULL)"));
-    exec(q, QStringLiteral("creating schema_version"));
-  }
-  // Several servers may start together on one PostgreSQL: one migrates, the
-  // others wait for it and find nothing left to do.
+  // Several servers may start together on one PostgreSQL: one creates and
+  // migrates the schema, the others wait for it and find nothing left to do.
   if (postgres) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
@@ -172,6 +174,10 @@ int Database::migrate() {
       q.exec();
     }
   } unlock{db, postgres};
+  execSchema(db,
+             QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version "
+                            "(version INTEGER PRIMARY KEY, applied VARCHAR(32) NOT NULL)"),
+             QStringLiteral("creating schema_version"));
 
   int version = 0;
   {
@@ -187,11 +193,8 @@ int Database::migrate() {
     const QString sql = QString::fromUtf8(file.readAll());
     if (!db.transaction()) throw sqlFailure(QStringLiteral("starting migration"), db.lastError());
     try {
-      for (const QString& statement : statements(sql)) {
-        QSqlQuery q(db);
-        q.prepare(statement);
-        exec(q, QStringLiteral("migration %1").arg(number));
-      }
+      for (const QString& statement : statements(sql))
+        execSchema(db, statement, QStringLiteral("migration %1").arg(number));
       QSqlQuery q(db);
       q.prepare(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"));
       q.addBindValue(number);

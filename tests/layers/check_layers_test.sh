@@ -26,4 +26,20 @@ printf '#include "text/a.h"\n' > "$tree/engine/driver.cpp"
 if out=$(python3 "$check" "$tree"); then
   echo "a folder with no layer passed"; exit 1
 fi
+rm -rf "$tree/gadgets"
+# The server beside the layers may use the text helpers and nothing else.
+server=$(mktemp -d)
+trap 'rm -rf "$tree" "$server"' EXIT
+printf '#include "text/a.h"\n#include "options.h"\n' > "$server/main.cpp"
+if ! out=$(python3 "$check" "$tree" "$server"); then
+  echo "a server that uses only the text helpers was refused:"; echo "$out"; exit 1
+fi
+printf '#include "engine/driver.h"\n' > "$server/bad.cpp"
+if out=$(python3 "$check" "$tree" "$server"); then
+  echo "a server that includes the engine passed"; exit 1
+fi
+case "$out" in
+  *"bad.cpp:1:"*'engine'*) ;;
+  *) echo "the report does not name the server's include:"; echo "$out"; exit 1 ;;
+esac
 echo "ok"
