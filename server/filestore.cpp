@@ -45,8 +45,7 @@ std::optional<QString> FileStore::resolve(const std::string& name) const {
 }
 
 std::optional<QString> FileStore::gameFolder(const std::string& saveName) const {
-  if (root_.isEmpty() || saveName.find('/') != std::string::npos || !safeRelativeName(saveName))
-    return std::nullopt;
+  if (root_.isEmpty() || saveName.find('/') != std::string::npos || !safeRelativeName(saveName)) return std::nullopt;
   const QString real = QFileInfo(root_ + '/' + kGameFilesPrefix + text::toQString(saveName)).canonicalFilePath();
   if (real.isEmpty() || !inside(root_, real) || !QFileInfo(real).isDir()) return std::nullopt;
   return real;

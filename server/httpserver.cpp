@@ -109,8 +109,7 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer(Database& database, const FileStore& files)
-    : impl_(std::make_unique<Impl>(database, files)) {}
+HttpServer::HttpServer(Database& database, const FileStore& files) : impl_(std::make_unique<Impl>(database, files)) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
     const FileStore files(filesDir);
     HttpServer server(database, files);
     const int port = server.bind(options.host, options.port);
-    if (port < 0)
-      return fail("cannot listen on " + options.host + ':' + std::to_string(options.port), 1);
+    if (port < 0) return fail("cannot listen on " + options.host + ':' + std::to_string(options.port), 1);
     std::fprintf(stderr, "corvant-server: schema version %d, files in %s\n", version, qPrintable(filesDir));
     std::fprintf(stderr, "corvant-server: listening on %s:%d\n", options.host.c_str(), port);
 

@@ -14,8 +14,7 @@ bool parseListen(std::string_view text, Options& o) {
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   int value = -1;
   const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-  if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value < 0 || value > 65535)
-    return false;
+  if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value < 0 || value > 65535) return false;
   o.host = std::string(host);
   o.port = value;
   return true;
@@ -74,12 +73,13 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
       o.dataDir = std::string(*value);
     } else if (name == "--listen") {
       if (!parseListen(*value, o))
-        return {std::nullopt, "--listen wants HOST:PORT with a port from 0 to 65535, not '" + std::string(*value) + "'"};
+        return {std::nullopt,
+                "--listen wants HOST:PORT with a port from 0 to 65535, not '" + std::string(*value) + "'"};
       listenSeen = true;
     } else if (name == "--database") {
       if (!value->starts_with("postgresql://") && !value->starts_with("postgres://"))
-        return {std::nullopt, "--database wants postgresql://USER:PASSWORD@HOST:PORT/DATABASE, not '" +
-                                  std::string(*value) + "'"};
+        return {std::nullopt,
+                "--database wants postgresql://USER:PASSWORD@HOST:PORT/DATABASE, not '" + std::string(*value) + "'"};
       o.databaseUrl = std::string(*value);
     } else {
       o.filesDir = std::string(*value);

@@ -50,7 +50,7 @@ TEST_F(FileStoreTest, RefusesEveryNameThatLeadsOutOrIsNotAPlainFile) {
       "html/../../secret.txt",
       "html/brenthal/Game/../../../../secret.txt",
       "/etc/passwd",
-      "html/brenthal/Game/out.txt",  // a link to a file outside
+      "html/brenthal/Game/out.txt",       // a link to a file outside
       "html/brenthal/Escape/secret.txt",  // a linked folder outside
       "html\\..\\..\\secret.txt",
       std::string("html/brenthal/Game/intro.scp\0.png", 33),

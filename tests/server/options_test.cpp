@@ -11,7 +11,8 @@ OptionsResult parse(std::vector<const char*> args) {
 }
 
 TEST(ServerOptions, ReadsEveryOptionInBothSpellings) {
-  const auto r = parse({"--data", "d", "--listen=127.0.0.1:8080", "--database=postgresql://u:p@h:5/db", "--files", "f"});
+  const auto r =
+      parse({"--data", "d", "--listen=127.0.0.1:8080", "--database=postgresql://u:p@h:5/db", "--files", "f"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->dataDir, "d");
   EXPECT_EQ(r.options->host, "127.0.0.1");

@@ -12,9 +12,9 @@ TEST(ServerQuery, PercentDecodingGivesTheBytesExactly) {
   };
   const Case cases[] = {
       {"abc", "abc"},
-      {"caf%E9", "caf\xE9"},          // a Windows-1252 byte, not read as UTF-8
+      {"caf%E9", "caf\xE9"},  // a Windows-1252 byte, not read as UTF-8
       {"caf%e9", "caf\xE9"},
-      {"a+b", "a+b"},                 // plain text: '+' is a plus
+      {"a+b", "a+b"},  // plain text: '+' is a plus
       {"a%20b%7Cc%26d", "a b|c&d"},
       {"%00x", std::string("\0x", 2)},
       {"%80%9F", "\x80\x9F"},

@@ -147,7 +147,8 @@ TEST_F(ServerTest, AnOversizedBodyIsRefusedWith413) {
   const std::size_t size = 2 * 1024 * 1024;
   const std::string request =
       "POST /corvant/xolmu/ONlstarq.php?Pfx=Game HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-      "Content-Type: text/plain\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
+      "Content-Type: text/plain\r\nContent-Length: " +
+      std::to_string(size) + "\r\n\r\n";
   const RawReply r = rawRequest(server->port(), request + std::string(size, 'x'));
   EXPECT_EQ(r.status, 413);
   EXPECT_EQ(fetch("/corvant/xolmu/ONlstarq.php?Pfx=Other").body, "Ok!\n");
@@ -177,8 +178,8 @@ TEST(ServerProgram, HelpExplainsTheOptionsAndBadOptionsFailWithAMessage) {
 
 TEST(ServerProgram, AMissingFilesFolderOrAnUnusablePortIsAClearFailure) {
   QTemporaryDir temp;
-  const ProcessResult noFiles = runServerToEnd(
-      {"--data", temp.filePath("d").toStdString(), "--listen", "127.0.0.1:0", "--files", temp.filePath("no").toStdString()});
+  const ProcessResult noFiles = runServerToEnd({"--data", temp.filePath("d").toStdString(), "--listen", "127.0.0.1:0",
+                                                "--files", temp.filePath("no").toStdString()});
   EXPECT_EQ(noFiles.exitCode, 1);
   EXPECT_NE(noFiles.output.find("does not exist"), std::string::npos) << noFiles.output;
 

@@ -144,7 +144,8 @@ RawReply rawRequest(int port, const std::string& request) {
   }
   close(fd);
   if (text.starts_with("HTTP/1.1 ") && text.size() > 12) reply.status = std::stoi(text.substr(9, 3));
-  if (const auto headerEnd = text.find("\r\n\r\n"); headerEnd != std::string::npos) reply.body = text.substr(headerEnd + 4);
+  if (const auto headerEnd = text.find("\r\n\r\n"); headerEnd != std::string::npos)
+    reply.body = text.substr(headerEnd + 4);
   return reply;
 }
 

@@ -11,7 +11,7 @@
 namespace corvant::server::testing {
 
 struct ProcessResult {
-  int exitCode = -1;  // -1 when it did not exit normally
+  int exitCode = -1;   // -1 when it did not exit normally
   std::string output;  // standard output and error together
 };
 
