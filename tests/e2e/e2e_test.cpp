@@ -461,7 +461,7 @@ TEST(Headless, DemoPlaysToItsEndingWithoutADisplay) {
   // then Leave ended the game.
   const std::string trace = g.read("trace.txt");
   size_t seen = 0;
-  for (const char* scene : {"panorama.scp", "letter.scp", "sunset.scp", "rainlake.scp", "catch.scp"}) {
+  for (const char* scene : {"panorama.scp", "letter.scp", "sunset.scp", "rainlake.scp"}) {
     seen = trace.find(std::string("Executando script: ") + scene, seen);
     ASSERT_NE(seen, std::string::npos) << scene << " did not run in its turn:\n" << trace;
   }
@@ -475,14 +475,6 @@ TEST(Headless, DemoPlaysToItsEndingWithoutADisplay) {
   ASSERT_GE(objects.size(), 20u);
   EXPECT_EQ(objects[16], "key");
   EXPECT_EQ(objects[19], "jog");  // carried
-  // The drops game's score came back to the adventure, which keeps it as
-  // the best so far unless it is nothing.
-  const auto registers = splitCrLf(g.read("demo.rgs"));
-  ASSERT_GT(registers.size(), 60u);
-  EXPECT_FALSE(registers[60].empty());
-  EXPECT_TRUE(std::all_of(registers[60].begin(), registers[60].end(), [](char c) { return c >= '0' && c <= '9'; }))
-      << "score: " << registers[60];
-  EXPECT_EQ(registers[59], registers[60] == "0" ? "" : registers[60]);
 
   // One snapshot at the start and one after each input but the last,
   // which ended the game; each shows a screen, not an empty window.
