@@ -6,16 +6,10 @@
 #include <QTemporaryDir>
 
 #include "filestore.h"
+#include "testfiles.h"
 
 namespace corvant::server {
 namespace {
-
-void write(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 // A files root with one game, and a secret beside the root that no name may
 // reach.
@@ -24,10 +18,10 @@ struct FileStoreTest : ::testing::Test {
   QString root;
   void SetUp() override {
     root = temp.filePath("root");
-    write(temp.filePath("secret.txt"), "secret");
-    write(root + "/html/brenthal/Game/intro.scp", "intro");
-    write(root + "/html/brenthal/Game/caf\u00e9.scp", "cafe");
-    write(root + "/updates/list.txt", "a\n");
+    writeTestFile(temp.filePath("secret.txt"), "secret");
+    writeTestFile(root + "/html/brenthal/Game/intro.scp", "intro");
+    writeTestFile(root + "/html/brenthal/Game/caf\u00e9.scp", "cafe");
+    writeTestFile(root + "/updates/list.txt", "a\n");
     QFile::link(temp.filePath("secret.txt"), root + "/html/brenthal/Game/out.txt");
     QFile::link(root + "/updates/list.txt", root + "/html/brenthal/Game/in.txt");
     QFile::link(temp.path(), root + "/html/brenthal/Escape");

@@ -9,16 +9,10 @@
 #include <csignal>
 
 #include "serverprocess.h"
+#include "testfiles.h"
 
 namespace corvant::server::testing {
 namespace {
-
-void write(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 std::string get(const std::string& target) {
   return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
@@ -33,12 +27,12 @@ class ServerTest : public ::testing::Test {
   void SetUp() override {
     files = temp.filePath("files");
     // A secret beside the files root, which no request may read.
-    write(temp.filePath("secret.txt"), "top secret");
-    write(files + "/html/brenthal/Game/intro.scp", "intro script");
-    write(files + "/html/brenthal/Game/caf\u00e9.scp", "caf\xE9 script");
-    write(files + "/html/brenthal/Game/pic.png", QByteArray("\x89PNG\0\1\2", 7));
-    write(files + "/updates/list.txt", "one.scp\ntwo.scp\n");
-    write(files + "/updates/one.scp", "one");
+    writeTestFile(temp.filePath("secret.txt"), "top secret");
+    writeTestFile(files + "/html/brenthal/Game/intro.scp", "intro script");
+    writeTestFile(files + "/html/brenthal/Game/caf\u00e9.scp", "caf\xE9 script");
+    writeTestFile(files + "/html/brenthal/Game/pic.png", QByteArray("\x89PNG\0\1\2", 7));
+    writeTestFile(files + "/updates/list.txt", "one.scp\ntwo.scp\n");
+    writeTestFile(files + "/updates/one.scp", "one");
     QFile::link(temp.filePath("secret.txt"), files + "/html/brenthal/Game/link.txt");
     QFile f(files + "/html/brenthal/Game/intro.scp");
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
