@@ -7,8 +7,8 @@ namespace {
 
 // clang-format off
 constexpr Endpoint kEndpoints[] = {
-    {"/corvant/xolmu/ONdatarq.php", Method::Get, fileDate},
-    {"/corvant/xolmu/ONlstarq.php", Method::Get, fileList},
+    {"corvant/xolmu/ONdatarq.php", Method::Get, fileDate},
+    {"corvant/xolmu/ONlstarq.php", Method::Get, fileList},
 };
 // clang-format on
 
@@ -18,6 +18,13 @@ const Endpoint* findEndpoint(std::string_view path) {
   for (const Endpoint& e : kEndpoints)
     if (e.path == path) return &e;
   return nullptr;
+}
+
+bool Settings::servesGame(std::string_view game) const {
+  if (games.empty()) return true;
+  for (const std::string& g : games)
+    if (g == game) return true;
+  return false;
 }
 
 Reply badRequest(std::string_view why) { return {400, "Erro: " + std::string(why)}; }

@@ -3,6 +3,7 @@
 // and answers with the reply text the runtime reads.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "query.h"
 
@@ -16,10 +17,19 @@ struct Reply {
   std::string body;  // Windows-1252 bytes
 };
 
+// What the server was started with that endpoints need.
+struct Settings {
+  std::vector<std::string> games;  // the games served; empty = any game
+  int playerTimeoutSeconds = 120;  // a player silent this long has left
+  bool servesGame(std::string_view game) const;
+};
+
 struct Call {
   const Query& query;
+  const Query& form;  // the fields of a POST body (empty for a GET)
   Database& database;
   const FileStore& files;
+  const Settings& settings;
 };
 
 using Handler = Reply (*)(const Call&);
@@ -32,14 +42,14 @@ struct Endpoint {
   Handler handler;
 };
 
-// The endpoint for a path, or nullptr.
+// The endpoint for a path below the base path (no leading '/'), or nullptr.
 const Endpoint* findEndpoint(std::string_view path);
 
 // The reply to a request the server cannot use: the runtime shows any reply
 // that is not a success as an error, and this one says why.
 Reply badRequest(std::string_view why);
 
-// Where the endpoints live below the server's root.
-inline constexpr std::string_view kEndpointPrefix = "/corvant/xolmu/";
+// Where the endpoints live below the server's base path.
+inline constexpr std::string_view kEndpointPrefix = "corvant/xolmu/";
 
 }  // namespace corvant::server

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <string_view>
 
 #include "text/cp1252.h"
 
@@ -67,6 +68,13 @@ std::vector<std::string> FileStore::listFiles(const QString& folder) const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::optional<std::string> FileStore::gameOfPath(const std::string& path) {
+  const std::string_view prefix = kGameFilesPrefix;
+  if (!path.starts_with(prefix)) return std::nullopt;
+  const auto slash = path.find('/', prefix.size());
+  return path.substr(prefix.size(), slash == std::string::npos ? std::string::npos : slash - prefix.size());
 }
 
 }  // namespace corvant::server

@@ -30,6 +30,10 @@ class FileStore {
   // Names with no Windows-1252 spelling are left out.
   std::vector<std::string> listFiles(const QString& folder) const;
 
+  // The save name of a path in a game's file store (html/brenthal/<save
+  // name>/...), or empty for any other path.
+  static std::optional<std::string> gameOfPath(const std::string& path);
+
   static constexpr const char* kGameFilesPrefix = "html/brenthal/";
 
  private:

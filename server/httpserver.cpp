@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <exception>
+#include <optional>
 
 #include "endpoints.h"
 #include "filestore.h"
@@ -23,7 +24,7 @@ void send(httplib::Response& res, const Reply& reply) {
 // Everything below the files root that is not an endpoint: the game files
 // (html/brenthal/<save name>/...) and the folders of `downlist`.
 void serveFile(const FileStore& files, const std::string& path, httplib::Response& res) {
-  const auto file = files.resolve(path.substr(1));
+  const auto file = files.resolve(path);
   QFile f(file.value_or(QString()));
   if (!file || !f.open(QIODevice::ReadOnly)) {
     send(res, {404, "Erro: no such file"});
@@ -36,20 +37,41 @@ void serveFile(const FileStore& files, const std::string& path, httplib::Respons
 
 }  // namespace
 
+// The fields of a POST body: multipart (what the runtime sends, one text
+// field) or URL-encoded. Empty when a URL-encoded body is badly encoded.
+std::optional<Query> formOf(const httplib::Request& req) {
+  Query form;
+  if (req.method != "POST") return form;
+  if (req.is_multipart_form_data()) {
+    for (const auto& [name, field] : req.files) form.add(name, field.content);
+    return form;
+  }
+  if (req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+    return Query::parse(req.body);
+  return form;
+}
+
 struct HttpServer::Impl {
   Database& database;
   const FileStore& files;
+  const Settings& settings;
+  const std::string basePath;  // begins and ends with '/'
   httplib::Server http;
 
   void handle(const httplib::Request& req, httplib::Response& res) {
     const auto [rawPath, rawQuery] = splitTarget(req.target);
-    const auto path = percentDecode(rawPath);
-    if (!path || path->find('\0') != std::string::npos) {
+    const auto decoded = percentDecode(rawPath);
+    if (!decoded || decoded->find('\0') != std::string::npos) {
       send(res, badRequest("malformed percent-encoding in the path"));
       return;
     }
+    if (!decoded->starts_with(basePath)) {
+      send(res, {404, "Erro: not below this server's base path " + basePath});
+      return;
+    }
+    const std::string path = decoded->substr(basePath.size());
     const Method method = req.method == "POST" ? Method::Post : Method::Get;
-    if (const Endpoint* endpoint = findEndpoint(*path)) {
+    if (const Endpoint* endpoint = findEndpoint(path)) {
       if (endpoint->method != method) {
         send(res, {405, "Erro: wrong method for this endpoint"});
         return;
@@ -59,17 +81,31 @@ struct HttpServer::Impl {
         send(res, badRequest("malformed percent-encoding in the query"));
         return;
       }
-      send(res, endpoint->handler(Call{*query, database, files}));
+      if (const auto game = query->value("Pfx"); game && !settings.servesGame(*game)) {
+        send(res, {404, "Erro: this server does not serve the game " + *game});
+        return;
+      }
+      const auto form = formOf(req);
+      if (!form) {
+        send(res, badRequest("malformed percent-encoding in the form"));
+        return;
+      }
+      send(res, endpoint->handler(Call{*query, *form, database, files, settings}));
       return;
     }
-    if (path->starts_with(kEndpointPrefix) || method != Method::Get) {
+    if (path.starts_with(kEndpointPrefix) || method != Method::Get) {
       send(res, {404, "Erro: unknown endpoint"});
       return;
     }
-    serveFile(files, *path, res);
+    if (const auto game = FileStore::gameOfPath(path); game && !settings.servesGame(*game)) {
+      send(res, {404, "Erro: no such file"});
+      return;
+    }
+    serveFile(files, path, res);
   }
 
-  Impl(Database& db, const FileStore& f) : database(db), files(f) {
+  Impl(Database& db, const FileStore& f, const Settings& s, std::string base)
+      : database(db), files(f), settings(s), basePath(std::move(base)) {
     http.set_payload_max_length(kMaxBodyBytes);
     // The library's default also sets SO_REUSEPORT, which lets a second
     // server start on a port already in use and quietly take half its
@@ -109,7 +145,8 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer(Database& database, const FileStore& files) : impl_(std::make_unique<Impl>(database, files)) {}
+HttpServer::HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath)
+    : impl_(std::make_unique<Impl>(database, files, settings, std::move(basePath))) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -8,13 +8,16 @@ namespace corvant::server {
 
 class Database;
 class FileStore;
+struct Settings;
 
 // Bodies above this are refused with 413 before they are read.
 inline constexpr std::size_t kMaxBodyBytes = 1 << 20;
 
 class HttpServer {
  public:
-  HttpServer(Database& database, const FileStore& files);
+  // Endpoints and files are answered below basePath, which begins and ends
+  // with '/'.
+  HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "database.h"
+#include "endpoints.h"
 #include "filestore.h"
 #include "httpserver.h"
 #include "options.h"
@@ -54,11 +55,14 @@ int main(int argc, char** argv) {
     Database database(databaseSettings(options.dataDir, options.databaseUrl));
     const int version = database.migrate();
     const FileStore files(filesDir);
-    HttpServer server(database, files);
+    const Settings settings{options.games, options.playerTimeoutSeconds};
+    HttpServer server(database, files, settings, options.basePath);
     const int port = server.bind(options.host, options.port);
     if (port < 0) return fail("cannot listen on " + options.host + ':' + std::to_string(options.port), 1);
     std::fprintf(stderr, "corvant-server: schema version %d, files in %s\n", version, qPrintable(filesDir));
-    std::fprintf(stderr, "corvant-server: listening on %s:%d\n", options.host.c_str(), port);
+    // The address a game's runtime is given as its server.
+    const std::string host = options.host.find(':') == std::string::npos ? options.host : '[' + options.host + ']';
+    std::fprintf(stderr, "corvant-server: listening on http://%s:%d%s\n", host.c_str(), port, options.basePath.c_str());
 
     std::thread waiter([&] {
       int signal = 0;

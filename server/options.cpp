@@ -20,10 +20,45 @@ bool parseListen(std::string_view text, Options& o) {
   return true;
 }
 
+// "/", or a path with '/' at both ends and no empty, "." or ".." part.
+bool parseBase(std::string_view text, Options& o) {
+  std::string base(text);
+  if (!base.starts_with('/')) base.insert(base.begin(), '/');
+  if (!base.ends_with('/')) base += '/';
+  for (std::size_t start = 1; start < base.size();) {
+    const auto slash = base.find('/', start);
+    const std::string_view part = std::string_view(base).substr(start, slash - start);
+    if (part.empty() || part == "." || part == ".." || part.find_first_of("?#%\\") != std::string_view::npos)
+      return false;
+    start = slash + 1;
+  }
+  o.basePath = base;
+  return true;
+}
+
+bool parseGames(std::string_view text, Options& o) {
+  o.games.clear();
+  while (!text.empty()) {
+    const auto comma = text.find(',');
+    const std::string_view game = text.substr(0, comma);
+    if (game.empty()) return false;
+    o.games.emplace_back(game);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    if (comma != std::string_view::npos && text.empty()) return false;
+  }
+  return !o.games.empty();
+}
+
+bool parseSeconds(std::string_view text, int& seconds) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  return ec == std::errc() && end == text.data() + text.size() && seconds > 0 && seconds <= 86400;
+}
+
 }  // namespace
 
 std::string helpText() {
   return "Usage: corvant-server --data DIR --listen HOST:PORT [--database URL] [--files DIR]\n"
+         "                      [--base PATH] [--games NAME,...] [--player-timeout SECONDS]\n"
          "\n"
          "Answers the online requests of Corvant games: file dates and lists, game\n"
          "files and downloads.\n"
@@ -33,7 +68,7 @@ std::string helpText() {
          "                      here (write-ahead log mode).\n"
          "  --listen HOST:PORT  the address and port to listen on, e.g. 127.0.0.1:8080.\n"
          "                      Port 0 picks a free port; the port in use is printed as\n"
-         "                      \"listening on HOST:PORT\" on the standard error.\n"
+         "                      \"listening on http://HOST:PORT/\" on the standard error.\n"
          "  --database URL      use PostgreSQL instead of SQLite:\n"
          "                      postgresql://USER:PASSWORD@HOST:PORT/DATABASE\n"
          "                      (several servers may share one database).\n"
@@ -41,6 +76,15 @@ std::string helpText() {
          "                      --data). A game's files are in html/brenthal/SAVENAME/;\n"
          "                      any other file below the root is served as is, for\n"
          "                      downloads of whole folders.\n"
+         "  --base PATH         where the server's addresses begin (default /): with\n"
+         "                      --base /games/ the runtime's server address is\n"
+         "                      http://HOST:PORT/games/ and the endpoints are\n"
+         "                      /games/corvant/xolmu/... .\n"
+         "  --games NAME,...    serve only these games (their save names); requests\n"
+         "                      for any other game are refused. Default: any game.\n"
+         "  --player-timeout SECONDS\n"
+         "                      a multiplayer player not heard from for this long has\n"
+         "                      left the group (default 120).\n"
          "  --help              show this text and exit.\n"
          "\n"
          "One line per request goes to the standard error: method, path, status and\n"
@@ -62,7 +106,8 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    if (name != "--data" && name != "--listen" && name != "--database" && name != "--files")
+    if (name != "--data" && name != "--listen" && name != "--database" && name != "--files" && name != "--base" &&
+        name != "--games" && name != "--player-timeout")
       return {std::nullopt, "unknown option '" + std::string(arg) + "' (see --help)"};
     if (!value) {
       if (i + 1 >= argc) return {std::nullopt, "option " + std::string(name) + " needs a value (see --help)"};
@@ -81,6 +126,15 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
         return {std::nullopt,
                 "--database wants postgresql://USER:PASSWORD@HOST:PORT/DATABASE, not '" + std::string(*value) + "'"};
       o.databaseUrl = std::string(*value);
+    } else if (name == "--base") {
+      if (!parseBase(*value, o))
+        return {std::nullopt, "--base wants a path such as /games/, not '" + std::string(*value) + "'"};
+    } else if (name == "--games") {
+      if (!parseGames(*value, o))
+        return {std::nullopt, "--games wants save names separated by commas, not '" + std::string(*value) + "'"};
+    } else if (name == "--player-timeout") {
+      if (!parseSeconds(*value, o.playerTimeoutSeconds))
+        return {std::nullopt, "--player-timeout wants seconds from 1 to 86400, not '" + std::string(*value) + "'"};
     } else {
       o.filesDir = std::string(*value);
     }

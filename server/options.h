@@ -2,15 +2,19 @@
 // The command line of corvant-server.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvant::server {
 
 struct Options {
-  std::string dataDir;      // the server's own folder: the SQLite database lives here
-  std::string host;         // address to listen on
-  int port = 0;             // 0 = any free port (printed at start)
-  std::string databaseUrl;  // empty = SQLite in dataDir
-  std::string filesDir;     // web root for game files; empty = dataDir/files
+  std::string dataDir;             // the server's own folder: the SQLite database lives here
+  std::string host;                // address to listen on
+  int port = 0;                    // 0 = any free port (printed at start)
+  std::string databaseUrl;         // empty = SQLite in dataDir
+  std::string filesDir;            // web root for game files; empty = dataDir/files
+  std::string basePath = "/";      // where the server's addresses begin; '/' at both ends
+  std::vector<std::string> games;  // the games served; empty = any
+  int playerTimeoutSeconds = 120;  // silence after which a player has left
   bool help = false;
 };
 

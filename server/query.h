@@ -19,6 +19,8 @@ class Query {
  public:
   // Empty when any key or value is badly encoded.
   static std::optional<Query> parse(std::string_view query);
+  // Adds a pair as it is (already decoded).
+  void add(std::string key, std::string value) { pairs_.emplace_back(std::move(key), std::move(value)); }
   // The first value given for key, if any.
   std::optional<std::string> value(std::string_view key) const;
 

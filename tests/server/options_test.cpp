@@ -21,6 +21,27 @@ TEST(ServerOptions, ReadsEveryOptionInBothSpellings) {
   EXPECT_EQ(r.options->filesDir, "f");
 }
 
+TEST(ServerOptions, BaseGamesAndPlayerTimeout) {
+  const auto defaults = parse({"--data", "d", "--listen", "h:1"});
+  ASSERT_TRUE(defaults.options) << defaults.error;
+  EXPECT_EQ(defaults.options->basePath, "/");
+  EXPECT_TRUE(defaults.options->games.empty());
+  EXPECT_EQ(defaults.options->playerTimeoutSeconds, 120);
+  struct Case {
+    const char* base;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"/games/", "/games/"}, Case{"games", "/games/"}, Case{"/a/b", "/a/b/"}, Case{"/", "/"}}) {
+    const auto r = parse({"--data", "d", "--listen", "h:1", "--base", c.base});
+    ASSERT_TRUE(r.options) << c.base << ": " << r.error;
+    EXPECT_EQ(r.options->basePath, c.expected);
+  }
+  const auto r = parse({"--data", "d", "--listen", "h:1", "--games=Castle,Lake", "--player-timeout", "5"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->games, (std::vector<std::string>{"Castle", "Lake"}));
+  EXPECT_EQ(r.options->playerTimeoutSeconds, 5);
+}
+
 TEST(ServerOptions, ListenTakesAnIpv6AddressInBrackets) {
   const auto r = parse({"--data", "d", "--listen", "[::1]:0"});
   ASSERT_TRUE(r.options) << r.error;
@@ -44,6 +65,13 @@ TEST(ServerOptions, RefusesBadCommandLinesWithAReason) {
       {{"--data", "d", "--listen", "h:1", "--verbose"}, "unknown option '--verbose'"},
       {{"--data"}, "needs a value"},
       {{"--data=", "--listen", "h:1"}, "needs a value"},
+      {{"--data", "d", "--listen", "h:1", "--base", "/a/../b/"}, "--base"},
+      {{"--data", "d", "--listen", "h:1", "--base", "/a//b/"}, "--base"},
+      {{"--data", "d", "--listen", "h:1", "--base", "/a?b/"}, "--base"},
+      {{"--data", "d", "--listen", "h:1", "--games", "A,,B"}, "--games"},
+      {{"--data", "d", "--listen", "h:1", "--games", "A,"}, "--games"},
+      {{"--data", "d", "--listen", "h:1", "--player-timeout", "0"}, "--player-timeout"},
+      {{"--data", "d", "--listen", "h:1", "--player-timeout", "5s"}, "--player-timeout"},
   };
   for (const Case& c : cases) {
     const auto r = parse(c.args);
@@ -56,7 +84,8 @@ TEST(ServerOptions, HelpNeedsNothingElseAndExplainsEveryOption) {
   const auto r = parse({"--help"});
   ASSERT_TRUE(r.options);
   EXPECT_TRUE(r.options->help);
-  for (const char* option : {"--data", "--listen", "--database", "--files", "--help", "SIGTERM"})
+  for (const char* option :
+       {"--data", "--listen", "--database", "--files", "--base", "--games", "--player-timeout", "--help", "SIGTERM"})
     EXPECT_NE(helpText().find(option), std::string::npos) << option;
 }
 

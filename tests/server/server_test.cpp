@@ -160,6 +160,37 @@ TEST_F(ServerTest, LogsOneLinePerRequestWithoutTheQueryAndExitsZeroOnSigterm) {
 
 TEST_F(ServerTest, SigintAlsoStopsItCleanly) { EXPECT_EQ(server->stop(SIGINT), 0); }
 
+TEST(ServerProgram, ABasePathAndAListOfGamesConfineWhatIsAnswered) {
+  QTemporaryDir temp;
+  const QString files = temp.filePath("files");
+  writeTestFile(files + "/html/brenthal/Game/intro.scp", "intro");
+  writeTestFile(files + "/html/brenthal/Other/intro.scp", "other");
+  ServerProcess server({"--data", temp.filePath("d").toStdString(), "--listen", "127.0.0.1:0", "--files",
+                        files.toStdString(), "--base", "/games/", "--games", "Game"});
+  ASSERT_GT(server.port(), 0) << server.log();
+  EXPECT_NE(server.log().find(":" + std::to_string(server.port()) + "/games/"), std::string::npos) << server.log();
+  const auto fetch = [&](const std::string& target) { return rawRequest(server.port(), get(target)); };
+  EXPECT_EQ(fetch("/games/corvant/xolmu/ONlstarq.php?Pfx=Game").body, "Ok!\nintro.scp\n");
+  EXPECT_EQ(fetch("/games/html/brenthal/Game/intro.scp").body, "intro");
+  struct Case {
+    const char* target;
+    int status;
+  };
+  const Case refused[] = {
+      {"/corvant/xolmu/ONlstarq.php?Pfx=Game", 404},         // outside the base
+      {"/html/brenthal/Game/intro.scp", 404},                // outside the base
+      {"/games/corvant/xolmu/ONlstarq.php?Pfx=Other", 404},  // a game not served
+      {"/games/html/brenthal/Other/intro.scp", 404},         // a game not served
+      {"/games/corvant/xolmu/ONdatarq.php?Pfx=Other&Arq=intro.scp", 404},
+  };
+  for (const Case& c : refused) {
+    const RawReply r = fetch(c.target);
+    EXPECT_EQ(r.status, c.status) << c.target;
+    EXPECT_TRUE(r.body.starts_with("Erro: ")) << c.target << ": " << r.body;
+    EXPECT_EQ(r.body.find("other"), std::string::npos) << c.target;
+  }
+}
+
 TEST(ServerProgram, HelpExplainsTheOptionsAndBadOptionsFailWithAMessage) {
   const ProcessResult help = runServerToEnd({"--help"});
   EXPECT_EQ(help.exitCode, 0);

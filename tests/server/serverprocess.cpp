@@ -76,7 +76,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
     }
     close(fd);
   });
-  const std::regex listening("listening on [^\\n]*:([0-9]+)\\n");
+  const std::regex listening("listening on [^\\n]*:([0-9]+)/");
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
     {
