@@ -20,6 +20,15 @@ struct DatabaseSettings {
 // std::runtime_error with a readable message for a malformed url.
 DatabaseSettings databaseSettings(const std::string& dataDir, const std::string& url);
 
+// Request values are Windows-1252 bytes and are stored as exactly those
+// bytes: each byte becomes the character of the same number (Latin-1), which
+// round-trips every byte from 1 to 255 through a TEXT column in both
+// databases. Values with a NUL byte never get here (the request is refused).
+inline QString stored(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+inline std::string fromStored(const QString& text) { return text.toLatin1().toStdString(); }
+
 class Database {
  public:
   explicit Database(DatabaseSettings settings);

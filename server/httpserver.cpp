@@ -77,7 +77,7 @@ struct HttpServer::Impl {
         return;
       }
       const auto query = Query::parse(rawQuery);
-      if (!query) {
+      if (!query || query->hasNul()) {
         send(res, badRequest("malformed percent-encoding in the query"));
         return;
       }
@@ -86,7 +86,7 @@ struct HttpServer::Impl {
         return;
       }
       const auto form = formOf(req);
-      if (!form) {
+      if (!form || form->hasNul()) {
         send(res, badRequest("malformed percent-encoding in the form"));
         return;
       }

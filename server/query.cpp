@@ -46,6 +46,12 @@ std::optional<Query> Query::parse(std::string_view query) {
   return q;
 }
 
+bool Query::hasNul() const {
+  for (const auto& [k, v] : pairs_)
+    if (k.find('\0') != std::string::npos || v.find('\0') != std::string::npos) return true;
+  return false;
+}
+
 std::optional<std::string> Query::value(std::string_view key) const {
   for (const auto& [k, v] : pairs_)
     if (k == key) return v;

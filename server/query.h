@@ -21,6 +21,8 @@ class Query {
   static std::optional<Query> parse(std::string_view query);
   // Adds a pair as it is (already decoded).
   void add(std::string key, std::string value) { pairs_.emplace_back(std::move(key), std::move(value)); }
+  // Whether any key or value holds a NUL byte (no runtime value does).
+  bool hasNul() const;
   // The first value given for key, if any.
   std::optional<std::string> value(std::string_view key) const;
 

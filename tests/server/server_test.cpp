@@ -93,6 +93,7 @@ TEST_F(ServerTest, MissingKeysAndUnknownEndpointsAreErrorsTheRuntimeShows) {
       {"/corvant/xolmu/ONdatarq.php?Arq=intro.scp", 400},
       {"/corvant/xolmu/ONlstarq.php", 400},
       {"/corvant/xolmu/NoSuch.php?Pfx=Game", 404},
+      {"/corvant/xolmu/ONlstarq.php?Pfx=Ga%00me", 400},
   };
   for (const Case& c : cases) {
     const RawReply r = fetch(c.target);
