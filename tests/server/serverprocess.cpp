@@ -149,4 +149,18 @@ RawReply rawRequest(int port, const std::string& request) {
   return reply;
 }
 
+RawReply getRequest(int port, const std::string& target) {
+  return rawRequest(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+RawReply postForm(int port, const std::string& target, const std::string& field, const std::string& value) {
+  const std::string boundary = "----corvantTestBoundary7d93";
+  const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field + "\"\r\n\r\n" +
+                           value + "\r\n--" + boundary + "--\r\n";
+  return rawRequest(port, "POST " + target +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                              "Content-Type: multipart/form-data; boundary=" +
+                              boundary + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
 }  // namespace corvant::server::testing

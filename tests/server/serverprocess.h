@@ -48,4 +48,10 @@ struct RawReply {
 };
 RawReply rawRequest(int port, const std::string& request);
 
+// A GET of target (path and query, already percent-encoded).
+RawReply getRequest(int port, const std::string& target);
+// A POST of a multipart form with one text field, as the runtime sends it;
+// value is the field's bytes as they are.
+RawReply postForm(int port, const std::string& target, const std::string& field, const std::string& value);
+
 }  // namespace corvant::server::testing
