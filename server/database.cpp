@@ -79,6 +79,13 @@ void execSchema(QSqlDatabase& db, const QString& sql, const QString& what) {
   if (!q.exec(sql)) throw sqlFailure(what, q.lastError());
 }
 
+int storedVersion(QSqlDatabase& db) {
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT MAX(version) FROM schema_version"));
+  exec(q, QStringLiteral("reading schema_version"));
+  return q.next() ? q.value(0).toInt() : 0;
+}
+
 }  // namespace
 
 DatabaseSettings databaseSettings(const std::string& dataDir, const std::string& url) {
@@ -179,33 +186,35 @@ int Database::migrate() {
                             "(version INTEGER PRIMARY KEY, applied VARCHAR(32) NOT NULL)"),
              QStringLiteral("creating schema_version"));
 
-  int version = 0;
-  {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT MAX(version) FROM schema_version"));
-    exec(q, QStringLiteral("reading schema_version"));
-    if (q.next()) version = q.value(0).toInt();
-  }
+  int version = storedVersion(db);
   for (const auto& [number, path] : migrationFiles()) {
     if (number <= version) continue;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read migration " + path.toStdString());
     const QString sql = QString::fromUtf8(file.readAll());
-    if (!db.transaction()) throw sqlFailure(QStringLiteral("starting migration"), db.lastError());
+    // On SQLite the transaction takes the write lock at once, so a second
+    // server starting on the same file waits here and then finds the
+    // migration done, instead of both reading the old version and the
+    // second failing on tables that already exist.
+    execSchema(db, postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"),
+               QStringLiteral("starting migration %1").arg(number));
     try {
-      for (const QString& statement : statements(sql))
-        execSchema(db, statement, QStringLiteral("migration %1").arg(number));
-      QSqlQuery q(db);
-      q.prepare(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"));
-      q.addBindValue(number);
-      q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-      exec(q, QStringLiteral("recording migration %1").arg(number));
+      version = storedVersion(db);
+      if (number > version) {
+        for (const QString& statement : statements(sql))
+          execSchema(db, statement, QStringLiteral("migration %1").arg(number));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, ?)"));
+        q.addBindValue(number);
+        q.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        exec(q, QStringLiteral("recording migration %1").arg(number));
+        version = number;
+      }
+      execSchema(db, QStringLiteral("COMMIT"), QStringLiteral("committing migration %1").arg(number));
     } catch (...) {
-      db.rollback();
+      QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
       throw;
     }
-    if (!db.commit()) throw sqlFailure(QStringLiteral("committing migration %1").arg(number), db.lastError());
-    version = number;
   }
   return version;
 }

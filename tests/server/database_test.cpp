@@ -30,6 +30,34 @@ TEST(ServerDatabase, MigratesAFreshSqliteFolderOnceAndKeepsItsVersion) {
   EXPECT_EQ(q.value(0).toInt(), Database::latestVersion());
 }
 
+TEST(ServerDatabase, ServersStartingTogetherOnOneSqliteFileMigrateItOnce) {
+  QTemporaryDir temp;
+  const std::string folder = temp.path().toStdString();
+  std::vector<int> versions(6, -1);
+  std::vector<std::string> failures(versions.size());
+  {
+    std::vector<std::jthread> starts;
+    for (std::size_t i = 0; i < versions.size(); ++i)
+      starts.emplace_back([&, i] {
+        try {
+          Database db(databaseSettings(folder, ""));
+          versions[i] = db.migrate();
+        } catch (const std::exception& e) {
+          failures[i] = e.what();
+        }
+      });
+  }
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    EXPECT_EQ(failures[i], "") << i;
+    EXPECT_EQ(versions[i], Database::latestVersion()) << i;
+  }
+  Database db(databaseSettings(folder, ""));
+  QSqlQuery q(db.connection());
+  ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM schema_version"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), Database::latestVersion());
+}
+
 TEST(ServerDatabase, EachThreadHasItsOwnConnection) {
   QTemporaryDir temp;
   Database db(databaseSettings(temp.path().toStdString(), ""));
