@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <csignal>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "serverprocess.h"
 #include "testfiles.h"
@@ -157,6 +162,40 @@ TEST_F(ServerTest, LogsOneLinePerRequestWithoutTheQueryAndExitsZeroOnSigterm) {
   EXPECT_NE(log.find("GET /corvant/xolmu/ONlstarq.php 200 "), std::string::npos) << log;
   EXPECT_NE(log.find("GET /updates/missing.scp 404 "), std::string::npos) << log;
   EXPECT_EQ(log.find("SecretCode123"), std::string::npos) << log;
+}
+
+TEST_F(ServerTest, ARequestInProgressAtSigtermIsStillAnswered) {
+  // The server has read the request's head (it says "100 Continue") and waits
+  // for its body when the stop signal comes.
+  const int fd = connectTo(server->port());
+  ASSERT_GE(fd, 0);
+  const std::string body = "Nota=ok";
+  const std::string head =
+      "POST /corvant/xolmu/ONlstarq.php?Pfx=Game HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n";
+  ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  char buffer[64] = {};
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_GT(poll(&p, 1, 5000), 0);
+  ASSERT_GT(recv(fd, buffer, sizeof buffer - 1, 0), 0);
+  ASSERT_TRUE(std::string(buffer).starts_with("HTTP/1.1 100")) << buffer;
+
+  server->signal(SIGTERM);
+  // Once the server has stopped accepting, it is draining.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int probe = 0;
+  while ((probe = connectTo(server->port())) >= 0 && std::chrono::steady_clock::now() < until) {
+    close(probe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_LT(probe, 0) << "still accepting connections after SIGTERM";
+  ASSERT_EQ(send(fd, body.data(), body.size(), MSG_NOSIGNAL), static_cast<ssize_t>(body.size()));
+  // Answered in full: this endpoint only takes GET.
+  const RawReply reply = readReply(fd);
+  EXPECT_EQ(reply.status, 405);
+  EXPECT_TRUE(reply.body.starts_with("Erro: ")) << reply.body;
+  EXPECT_EQ(server->stop(0), 0);
 }
 
 TEST_F(ServerTest, SigintAlsoStopsItCleanly) { EXPECT_EQ(server->stop(SIGINT), 0); }

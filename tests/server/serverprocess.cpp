@@ -101,6 +101,10 @@ ServerProcess::~ServerProcess() {
   if (reader_.joinable()) reader_.join();
 }
 
+void ServerProcess::signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 int ServerProcess::stop(int signal) {
   if (pid_ <= 0) return -1;
   kill(pid_, signal);
@@ -115,8 +119,7 @@ std::string ServerProcess::log() {
   return log_;
 }
 
-RawReply rawRequest(int port, const std::string& request) {
-  RawReply reply;
+int connectTo(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -124,9 +127,13 @@ RawReply rawRequest(int port, const std::string& request) {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     close(fd);
-    return reply;
+    return -1;
   }
-  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  return fd;
+}
+
+RawReply readReply(int fd) {
+  RawReply reply;
   std::string text;
   char buffer[4096];
   pollfd p{fd, POLLIN, 0};
@@ -147,6 +154,13 @@ RawReply rawRequest(int port, const std::string& request) {
   if (const auto headerEnd = text.find("\r\n\r\n"); headerEnd != std::string::npos)
     reply.body = text.substr(headerEnd + 4);
   return reply;
+}
+
+RawReply rawRequest(int port, const std::string& request) {
+  const int fd = connectTo(port);
+  if (fd < 0) return {};
+  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  return readReply(fd);
 }
 
 RawReply getRequest(int port, const std::string& target) {

@@ -29,6 +29,8 @@ class ServerProcess {
   int port() const { return port_; }
   // Sends the signal and waits for the exit; the exit code, or -1.
   int stop(int signal);
+  // Sends the signal and returns at once.
+  void signal(int signal);
   std::string log();
   bool running() const { return pid_ > 0; }
 
@@ -47,6 +49,11 @@ struct RawReply {
   std::string body;
 };
 RawReply rawRequest(int port, const std::string& request);
+
+// A connection to the loopback port, or -1 when it is refused.
+int connectTo(int port);
+// Reads one reply from a connection, then closes it.
+RawReply readReply(int fd);
 
 // A GET of target (path and query, already percent-encoded).
 RawReply getRequest(int port, const std::string& target);
