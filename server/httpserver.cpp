@@ -104,8 +104,14 @@ struct HttpServer::Impl {
     serveFile(files, path, res);
   }
 
-  Impl(Database& db, const FileStore& f, const Settings& s, std::string base)
+  Impl(Database& db, const FileStore& f, const Settings& s, std::string base, int threads)
       : database(db), files(f), settings(s), basePath(std::move(base)) {
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // A worker serves one connection at a time. Players poll about once a
+    // second and stay connected between polls, so a connection kept open
+    // for the next request would hold a worker idle and a thousand players
+    // would need a thousand workers. Each connection carries one request.
+    http.set_keep_alive_max_count(1);
     http.set_payload_max_length(kMaxBodyBytes);
     // The library's default also sets SO_REUSEPORT, which lets a second
     // server start on a port already in use and quietly take half its
@@ -145,8 +151,9 @@ struct HttpServer::Impl {
   }
 };
 
-HttpServer::HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath)
-    : impl_(std::make_unique<Impl>(database, files, settings, std::move(basePath))) {}
+HttpServer::HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath,
+                       int threads)
+    : impl_(std::make_unique<Impl>(database, files, settings, std::move(basePath), threads)) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -17,7 +17,7 @@ class HttpServer {
  public:
   // Endpoints and files are answered below basePath, which begins and ends
   // with '/'.
-  HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath);
+  HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath, int threads);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

@@ -49,9 +49,9 @@ bool parseGames(std::string_view text, Options& o) {
   return !o.games.empty();
 }
 
-bool parseSeconds(std::string_view text, int& seconds) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  return ec == std::errc() && end == text.data() + text.size() && seconds > 0 && seconds <= 86400;
+bool parseNumber(std::string_view text, int& number, int most) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return ec == std::errc() && end == text.data() + text.size() && number > 0 && number <= most;
 }
 
 }  // namespace
@@ -59,6 +59,7 @@ bool parseSeconds(std::string_view text, int& seconds) {
 std::string helpText() {
   return "Usage: corvant-server --data DIR --listen HOST:PORT [--database URL] [--files DIR]\n"
          "                      [--base PATH] [--games NAME,...] [--player-timeout SECONDS]\n"
+         "                      [--threads N]\n"
          "\n"
          "Answers the online requests of Corvant games: file dates and lists, game\n"
          "files and downloads.\n"
@@ -85,6 +86,8 @@ std::string helpText() {
          "  --player-timeout SECONDS\n"
          "                      a multiplayer player not heard from for this long has\n"
          "                      left the group (default 120).\n"
+         "  --threads N         worker threads (default 16); each keeps one database\n"
+         "                      connection.\n"
          "  --help              show this text and exit.\n"
          "\n"
          "One line per request goes to the standard error: method, path, status and\n"
@@ -107,7 +110,7 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
       value = arg.substr(eq + 1);
     }
     if (name != "--data" && name != "--listen" && name != "--database" && name != "--files" && name != "--base" &&
-        name != "--games" && name != "--player-timeout")
+        name != "--games" && name != "--player-timeout" && name != "--threads")
       return {std::nullopt, "unknown option '" + std::string(arg) + "' (see --help)"};
     if (!value) {
       if (i + 1 >= argc) return {std::nullopt, "option " + std::string(name) + " needs a value (see --help)"};
@@ -133,8 +136,11 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
       if (!parseGames(*value, o))
         return {std::nullopt, "--games wants save names separated by commas, not '" + std::string(*value) + "'"};
     } else if (name == "--player-timeout") {
-      if (!parseSeconds(*value, o.playerTimeoutSeconds))
+      if (!parseNumber(*value, o.playerTimeoutSeconds, 86400))
         return {std::nullopt, "--player-timeout wants seconds from 1 to 86400, not '" + std::string(*value) + "'"};
+    } else if (name == "--threads") {
+      if (!parseNumber(*value, o.threads, 1024))
+        return {std::nullopt, "--threads wants a number from 1 to 1024, not '" + std::string(*value) + "'"};
     } else {
       o.filesDir = std::string(*value);
     }

@@ -15,6 +15,7 @@ struct Options {
   std::string basePath = "/";      // where the server's addresses begin; '/' at both ends
   std::vector<std::string> games;  // the games served; empty = any
   int playerTimeoutSeconds = 120;  // silence after which a player has left
+  int threads = 16;                // worker threads, each with its own database connection
   bool help = false;
 };
 

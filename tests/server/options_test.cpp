@@ -36,10 +36,12 @@ TEST(ServerOptions, BaseGamesAndPlayerTimeout) {
     ASSERT_TRUE(r.options) << c.base << ": " << r.error;
     EXPECT_EQ(r.options->basePath, c.expected);
   }
-  const auto r = parse({"--data", "d", "--listen", "h:1", "--games=Castle,Lake", "--player-timeout", "5"});
+  const auto r =
+      parse({"--data", "d", "--listen", "h:1", "--games=Castle,Lake", "--player-timeout", "5", "--threads", "64"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->games, (std::vector<std::string>{"Castle", "Lake"}));
   EXPECT_EQ(r.options->playerTimeoutSeconds, 5);
+  EXPECT_EQ(r.options->threads, 64);
 }
 
 TEST(ServerOptions, ListenTakesAnIpv6AddressInBrackets) {
@@ -72,6 +74,7 @@ TEST(ServerOptions, RefusesBadCommandLinesWithAReason) {
       {{"--data", "d", "--listen", "h:1", "--games", "A,"}, "--games"},
       {{"--data", "d", "--listen", "h:1", "--player-timeout", "0"}, "--player-timeout"},
       {{"--data", "d", "--listen", "h:1", "--player-timeout", "5s"}, "--player-timeout"},
+      {{"--data", "d", "--listen", "h:1", "--threads", "0"}, "--threads"},
   };
   for (const Case& c : cases) {
     const auto r = parse(c.args);
@@ -84,8 +87,8 @@ TEST(ServerOptions, HelpNeedsNothingElseAndExplainsEveryOption) {
   const auto r = parse({"--help"});
   ASSERT_TRUE(r.options);
   EXPECT_TRUE(r.options->help);
-  for (const char* option :
-       {"--data", "--listen", "--database", "--files", "--base", "--games", "--player-timeout", "--help", "SIGTERM"})
+  for (const char* option : {"--data", "--listen", "--database", "--files", "--base", "--games", "--player-timeout",
+                             "--threads", "--help", "SIGTERM"})
     EXPECT_NE(helpText().find(option), std::string::npos) << option;
 }
 
