@@ -57,6 +57,7 @@ struct HttpServer::Impl {
   const Settings& settings;
   const std::string basePath;  // begins and ends with '/'
   httplib::Server http;
+  socket_t listening = INVALID_SOCKET;
 
   void handle(const httplib::Request& req, httplib::Response& res) {
     const auto [rawPath, rawQuery] = splitTarget(req.target);
@@ -116,9 +117,10 @@ struct HttpServer::Impl {
     // The library's default also sets SO_REUSEPORT, which lets a second
     // server start on a port already in use and quietly take half its
     // connections. A restart only needs SO_REUSEADDR.
-    http.set_socket_options([](socket_t sock) {
+    http.set_socket_options([this](socket_t sock) {
       int yes = 1;
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      listening = sock;
     });
     http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
       requestStarted();
@@ -158,8 +160,13 @@ HttpServer::HttpServer(Database& database, const FileStore& files, const Setting
 HttpServer::~HttpServer() = default;
 
 int HttpServer::bind(const std::string& host, int port) {
-  if (port == 0) return impl_->http.bind_to_any_port(host);
-  return impl_->http.bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? impl_->http.bind_to_any_port(host) : impl_->http.bind_to_port(host, port) ? port : -1;
+  // The library listens with a queue of five waiting connections; a thousand
+  // players reconnecting for each poll overflow it, and each connection
+  // dropped from it waits a second or more for its retry. Listening again
+  // on the same socket only enlarges the queue.
+  if (bound > 0 && impl_->listening != INVALID_SOCKET) ::listen(impl_->listening, SOMAXCONN);
+  return bound;
 }
 
 bool HttpServer::run() { return impl_->http.listen_after_bind(); }
