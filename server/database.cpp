@@ -88,6 +88,13 @@ int storedVersion(QSqlDatabase& db) {
 
 }  // namespace
 
+bool isKeyConflict(const QSqlError& error) {
+  // PostgreSQL's unique_violation; SQLite's constraint failure, plain or
+  // with its extended code for a primary key or a unique index.
+  const QString code = error.nativeErrorCode();
+  return code == "23505" || code == "19" || code == "1555" || code == "2067";
+}
+
 DatabaseSettings databaseSettings(const std::string& dataDir, const std::string& url) {
   DatabaseSettings s;
   if (url.empty()) {

@@ -4,6 +4,7 @@
 // connection of its own (Qt's connections may not cross threads), opened on
 // first use and closed when the thread ends.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <string>
 
@@ -28,6 +29,10 @@ inline QString stored(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 inline std::string fromStored(const QString& text) { return text.toLatin1().toStdString(); }
+
+// Whether a statement failed because another request had just written the
+// same key (a unique or primary key): trying again is then the cure.
+bool isKeyConflict(const QSqlError& error);
 
 class Database {
  public:

@@ -1,6 +1,8 @@
 #include "endpoints.h"
 
+#include "cloudendpoints.h"
 #include "fileendpoints.h"
+#include "noteendpoints.h"
 
 namespace corvant::server {
 namespace {
@@ -9,6 +11,11 @@ namespace {
 constexpr Endpoint kEndpoints[] = {
     {"corvant/xolmu/ONdatarq.php", Method::Get, fileDate},
     {"corvant/xolmu/ONlstarq.php", Method::Get, fileList},
+    {"corvant/xolmu/ONsavenota.php", Method::Post, saveNote},
+    {"corvant/xolmu/ONqtdnotas.php", Method::Get, countNotes},
+    {"corvant/xolmu/ONloadnota.php", Method::Get, loadNote},
+    {"corvant/xolmu/xolmu/qvUPregs.php", Method::Post, uploadSave},
+    {"corvant/xolmu/xolmu/qvDWregs.php", Method::Get, downloadSave},
 };
 // clang-format on
 
