@@ -1,6 +1,8 @@
 #include "endpoints.h"
 
+#include "chatendpoints.h"
 #include "fileendpoints.h"
+#include "multiplayerendpoints.h"
 
 namespace corvant::server {
 namespace {
@@ -9,6 +11,18 @@ namespace {
 constexpr Endpoint kEndpoints[] = {
     {"corvant/xolmu/ONdatarq.php", Method::Get, fileDate},
     {"corvant/xolmu/ONlstarq.php", Method::Get, fileList},
+    {"corvant/xolmu/MPentragrp.php", Method::Get, joinOrLeaveGroup},
+    {"corvant/xolmu/MPgetgrupos.php", Method::Get, listGroups},
+    {"corvant/xolmu/MPgetjogadores.php", Method::Get, listPlayers},
+    {"corvant/xolmu/MPputjogpos.php", Method::Get, putPosition},
+    {"corvant/xolmu/MPgetdtime.php", Method::Get, serverTime},
+    {"corvant/xolmu/MPgetreg.php", Method::Get, getRegisters},
+    {"corvant/xolmu/MPputreg.php", Method::Post, putRegisters},
+    {"corvant/xolmu/MPgetobj.php", Method::Get, getObject},
+    {"corvant/xolmu/MPputobj.php", Method::Post, putObject},
+    {"corvant/xolmu/MPputmsg.php", Method::Post, postMessage},
+    {"corvant/xolmu/MPgetmsg.php", Method::Get, newMessages},
+    {"corvant/xolmu/MPgetjgs.php", Method::Get, chatParticipants},
 };
 // clang-format on
 
