@@ -1,7 +1,9 @@
 #include "endpoints.h"
 
+#include "chatendpoints.h"
 #include "cloudendpoints.h"
 #include "fileendpoints.h"
+#include "multiplayerendpoints.h"
 #include "noteendpoints.h"
 
 namespace corvant::server {
@@ -16,6 +18,18 @@ constexpr Endpoint kEndpoints[] = {
     {"corvant/xolmu/ONloadnota.php", Method::Get, loadNote},
     {"corvant/xolmu/xolmu/qvUPregs.php", Method::Post, uploadSave},
     {"corvant/xolmu/xolmu/qvDWregs.php", Method::Get, downloadSave},
+    {"corvant/xolmu/MPentragrp.php", Method::Get, joinOrLeaveGroup},
+    {"corvant/xolmu/MPgetgrupos.php", Method::Get, listGroups},
+    {"corvant/xolmu/MPgetjogadores.php", Method::Get, listPlayers},
+    {"corvant/xolmu/MPputjogpos.php", Method::Get, putPosition},
+    {"corvant/xolmu/MPgetdtime.php", Method::Get, serverTime},
+    {"corvant/xolmu/MPgetreg.php", Method::Get, getRegisters},
+    {"corvant/xolmu/MPputreg.php", Method::Post, putRegisters},
+    {"corvant/xolmu/MPgetobj.php", Method::Get, getObject},
+    {"corvant/xolmu/MPputobj.php", Method::Post, putObject},
+    {"corvant/xolmu/MPputmsg.php", Method::Post, postMessage},
+    {"corvant/xolmu/MPgetmsg.php", Method::Get, newMessages},
+    {"corvant/xolmu/MPgetjgs.php", Method::Get, chatParticipants},
 };
 // clang-format on
 

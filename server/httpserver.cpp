@@ -114,6 +114,9 @@ struct HttpServer::Impl {
     // would need a thousand workers. Each connection carries one request.
     http.set_keep_alive_max_count(1);
     http.set_payload_max_length(kMaxBodyBytes);
+    // The runtime keeps its connection open and the chat polls every second:
+    // without this each small reply waits ~40 ms on the delayed ACK.
+    http.set_tcp_nodelay(true);
     // The library's default also sets SO_REUSEPORT, which lets a second
     // server start on a port already in use and quietly take half its
     // connections. A restart only needs SO_REUSEADDR.
