@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,24 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "percent.h"
 #include "serverprocess.h"
 
 namespace corvant::server::testing {
-
-// Percent-encodes every byte but letters and digits.
-inline std::string pct(std::string_view bytes) {
-  std::string out;
-  for (const unsigned char c : bytes) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 // Every byte from 1 to 255 but those in left_out.
 inline std::string everyByteBut(std::string_view leftOut) {
@@ -75,25 +60,31 @@ class MultiplayerServer : public ::testing::Test {
   // The runtime's requests.
   RawReply join(const std::string& group, const std::string& name, const std::string& location = "sala",
                 const std::string& tag = "") {
-    return get("MPentragrp.php",
-               "Pfx=Game&Grp=" + pct(group) + "&Opc=in&Jog=" + pct(name + "|" + location + "|" + tag));
+    return get("MPentragrp.php", "Pfx=Game&Grp=" + percentEncode(group) +
+                                     "&Opc=in&Jog=" + percentEncode(name + "|" + location + "|" + tag));
   }
   RawReply leave(const std::string& group, const std::string& name) {
-    return get("MPentragrp.php", "Pfx=Game&Grp=" + pct(group) + "&Opc=out&Jog=" + pct(name + "|sala|"));
+    return get("MPentragrp.php",
+               "Pfx=Game&Grp=" + percentEncode(group) + "&Opc=out&Jog=" + percentEncode(name + "|sala|"));
   }
   std::string groups() { return get("MPgetgrupos.php", "Pfx=Game").body; }
-  std::string players(const std::string& group) { return get("MPgetjogadores.php", "Pfx=Game&Grp=" + pct(group)).body; }
+  std::string players(const std::string& group) {
+    return get("MPgetjogadores.php", "Pfx=Game&Grp=" + percentEncode(group)).body;
+  }
   RawReply chatPoll(const std::string& group, const std::string& location, const std::string& nick, long long after) {
-    return get("MPgetmsg.php", "Pfx=Game&Grupo=" + pct(group) + "&Posic=" + pct(location) + "&Nick=" + pct(nick) +
-                                   "&NuMsg=" + std::to_string(after));
+    return get("MPgetmsg.php", "Pfx=Game&Grupo=" + percentEncode(group) + "&Posic=" + percentEncode(location) +
+                                   "&Nick=" + percentEncode(nick) + "&NuMsg=" + std::to_string(after));
   }
   RawReply chatPost(const std::string& group, const std::string& location, const std::string& nick,
                     const std::string& text) {
-    return post("MPputmsg.php", "Pfx=Game&Grupo=" + pct(group) + "&Posic=" + pct(location) + "&Nick=" + pct(nick),
-                "Texto", text);
+    return post(
+        "MPputmsg.php",
+        "Pfx=Game&Grupo=" + percentEncode(group) + "&Posic=" + percentEncode(location) + "&Nick=" + percentEncode(nick),
+        "Texto", text);
   }
   RawReply participants(const std::string& group, const std::string& location, const std::string& nick) {
-    return get("MPgetjgs.php", "Pfx=Game&Grupo=" + pct(group) + "&Posic=" + pct(location) + "&Nick=" + pct(nick));
+    return get("MPgetjgs.php", "Pfx=Game&Grupo=" + percentEncode(group) + "&Posic=" + percentEncode(location) +
+                                   "&Nick=" + percentEncode(nick));
   }
 };
 

@@ -46,8 +46,8 @@ TEST_F(Multiplayer, ALiveNameCannotBeTakenTwiceInAGroup) {
 
 TEST_F(Multiplayer, PositionRefreshesAJoinedPlayerOnly) {
   ASSERT_EQ(join("g", "Ana").body, "*");
-  EXPECT_EQ(get("MPputjogpos.php", "Pfx=Game&Grp=g&Jog=" + pct("Ana|cais|red")).body, "*");
-  const RawReply stranger = get("MPputjogpos.php", "Pfx=Game&Grp=g&Jog=" + pct("Zed|cais|"));
+  EXPECT_EQ(get("MPputjogpos.php", "Pfx=Game&Grp=g&Jog=" + percentEncode("Ana|cais|red")).body, "*");
+  const RawReply stranger = get("MPputjogpos.php", "Pfx=Game&Grp=g&Jog=" + percentEncode("Zed|cais|"));
   EXPECT_TRUE(stranger.body.starts_with("Erro: ")) << stranger.body;
   EXPECT_EQ(players("g"), "*Ana|");
   // The new location is where the chat finds her.
@@ -135,8 +135,11 @@ TEST_F(Multiplayer, SharedObjectsRoundTrip) {
 TEST_F(Multiplayer, EveryByteButTheSeparatorRoundTripsInARegister) {
   const std::string value = everyByteBut("|");
   const std::string group = everyByteBut("|").substr(0, 150);
-  ASSERT_EQ(post("MPputreg.php", "Grp=" + pct(group) + "&Pfx=Game&Reg=0&Qtd=2", "Txt", value + "|second").body, "*");
-  EXPECT_EQ(get("MPgetreg.php", "Grp=" + pct(group) + "&Pfx=Game&Reg=0&Qtd=2").body, "*" + value + "|second|");
+  ASSERT_EQ(
+      post("MPputreg.php", "Grp=" + percentEncode(group) + "&Pfx=Game&Reg=0&Qtd=2", "Txt", value + "|second").body,
+      "*");
+  EXPECT_EQ(get("MPgetreg.php", "Grp=" + percentEncode(group) + "&Pfx=Game&Reg=0&Qtd=2").body,
+            "*" + value + "|second|");
 }
 
 TEST_F(Multiplayer, HostileInputIsRefusedAndHarmsNothing) {

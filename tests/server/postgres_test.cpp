@@ -5,8 +5,10 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <set>
 #include <thread>
 
+#include "percent.h"
 #include "postgrescluster.h"
 #include "serverprocess.h"
 
@@ -57,6 +59,42 @@ TEST_F(PostgresServers, ServersStartingTogetherMigrateTheSchemaOnce) {
     EXPECT_EQ(mine, version);
   }
   for (auto& server : servers) EXPECT_EQ(server->stop(SIGTERM), 0);
+}
+
+TEST_F(PostgresServers, APlayerJoiningThroughOneServerIsSeenThroughTheOther) {
+  const auto one = startServer();
+  const auto two = startServer();
+  ASSERT_GT(one->port(), 0) << one->log();
+  ASSERT_GT(two->port(), 0) << two->log();
+  const std::string mp = "/corvant/xolmu/";
+  EXPECT_EQ(
+      getRequest(one->port(), mp + "MPentragrp.php?Pfx=Game&Grp=Lake&Opc=in&Jog=" + percentEncode("Ana|shore|")).body,
+      "*");
+  EXPECT_EQ(getRequest(two->port(), mp + "MPgetgrupos.php?Pfx=Game").body, "*Lake|");
+  EXPECT_EQ(getRequest(two->port(), mp + "MPgetjogadores.php?Pfx=Game&Grp=Lake").body, "*Ana|");
+  // The same name cannot be taken through the other server either.
+  EXPECT_TRUE(getRequest(two->port(), mp + "MPentragrp.php?Pfx=Game&Grp=Lake&Opc=in&Jog=" + percentEncode("Ana|hill|"))
+                  .body.starts_with("Erro: "));
+
+  // Chat lines posted through both at once are numbered once each.
+  {
+    std::vector<std::jthread> posters;
+    for (int t = 0; t < 6; ++t)
+      posters.emplace_back([&, t] {
+        const int port = (t % 2 ? one : two)->port();
+        for (int i = 0; i < 5; ++i)
+          postForm(port, mp + "MPputmsg.php?Pfx=Game&Grupo=Lake&Posic=shore&Nick=Ana", "Texto",
+                   "line " + std::to_string(t) + "." + std::to_string(i));
+      });
+  }
+  const std::string messages =
+      getRequest(one->port(), mp + "MPgetmsg.php?Pfx=Game&Grupo=Lake&Posic=shore&Nick=Ana&NuMsg=0").body;
+  std::set<int> numbers;
+  for (std::size_t at = 0; (at = messages.find("*|", at)) != std::string::npos; at += 2)
+    numbers.insert(std::stoi(messages.substr(at + 2)));
+  ASSERT_EQ(numbers.size(), 30u) << messages;
+  EXPECT_EQ(*numbers.begin(), 1);
+  EXPECT_EQ(*numbers.rbegin(), 30);
 }
 
 }  // namespace
