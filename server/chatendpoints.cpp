@@ -60,17 +60,14 @@ Reply post(const Call& call) {
   QSqlDatabase db = call.database.connection();
   if (!db.transaction()) throw std::runtime_error("cannot start a transaction");
   try {
-    // The counter row is locked by the update until the commit, so posts to
-    // one group take their numbers one after the other.
-    execute(db,
-            QStringLiteral("INSERT INTO mp_chat_counters (game, grp, last_number) VALUES (?, ?, 0) "
-                           "ON CONFLICT (game, grp) DO NOTHING"),
-            {stored(room.game), stored(room.group)});
-    execute(db, QStringLiteral("UPDATE mp_chat_counters SET last_number = last_number + 1 WHERE game = ? AND grp = ?"),
-            {stored(room.game), stored(room.group)});
-    QSqlQuery counter =
-        execute(db, QStringLiteral("SELECT last_number FROM mp_chat_counters WHERE game = ? AND grp = ?"),
-                {stored(room.game), stored(room.group)});
+    // One statement takes the group's next number: the counter row stays
+    // locked until the commit, so posts to one group are numbered one after
+    // the other.
+    QSqlQuery counter = execute(db,
+                                QStringLiteral("INSERT INTO mp_chat_counters (game, grp, last_number) VALUES (?, ?, 1) "
+                                               "ON CONFLICT (game, grp) DO UPDATE SET last_number = "
+                                               "mp_chat_counters.last_number + 1 RETURNING last_number"),
+                                {stored(room.game), stored(room.group)});
     if (!counter.next()) throw std::runtime_error("the chat counter is missing");
     const qint64 number = counter.value(0).toLongLong();
     execute(db,

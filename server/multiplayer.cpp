@@ -3,7 +3,10 @@
 #include <QSqlError>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "database.h"
 
@@ -14,6 +17,59 @@ namespace {
 // someone joins a group of the game; until then a silent player who speaks
 // again is back in the lists.
 constexpr int kForgetAfterSeconds = 86400;
+
+// What this server last wrote for each polling player. An UPDATE takes
+// SQLite's write lock even when its condition matches no row, so polls that
+// have nothing to write must not reach the database at all: with every poll
+// writing, a thousand players polling once a second queue up behind the lock.
+class RecentTouches {
+ public:
+  // Whether last-seen or the location is due to be written now; notes the
+  // write when it is.
+  bool due(const std::string& key, const std::string& location, std::chrono::seconds every) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    const auto found = touches_.find(key);
+    if (found != touches_.end() && found->second.location == location && now - found->second.when < every) return false;
+    if (touches_.size() >= kMostPlayers) touches_.clear();
+    touches_[key] = {now, location};
+    return true;
+  }
+  // A join, leave or position wrote the row itself: the next poll compares
+  // with the database again.
+  void forget(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    touches_.erase(key);
+  }
+
+ private:
+  static constexpr std::size_t kMostPlayers = 100000;
+  struct Touch {
+    std::chrono::steady_clock::time_point when;
+    std::string location;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Touch> touches_;
+};
+
+RecentTouches& recentTouches() {
+  static RecentTouches touches;
+  return touches;
+}
+
+bool forgetDue() {
+  static std::mutex mutex;
+  static std::chrono::steady_clock::time_point last{};
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex);
+  if (last != std::chrono::steady_clock::time_point{} && now - last < std::chrono::minutes(1)) return false;
+  last = now;
+  return true;
+}
+
+std::string playerKey(const std::string& game, const std::string& group, const std::string& name) {
+  return game + '\0' + group + '\0' + name;
+}
 
 std::vector<std::string> column(QSqlQuery& q) {
   std::vector<std::string> out;
@@ -96,8 +152,12 @@ PlayerLine parsePlayerLine(std::string_view jog) {
 QString Players::liveSince() const { return "(" + nowSql(db_) + " - " + QString::number(timeout_) + ")"; }
 
 bool Players::join(const std::string& game, const std::string& group, const PlayerLine& player) {
-  execute(db_, "DELETE FROM mp_players WHERE game = ? AND last_seen < " + nowSql(db_) + " - ?",
-          {stored(game), qint64(kForgetAfterSeconds) + timeout_});
+  recentTouches().forget(playerKey(game, group, player.name));
+  // Forgetting long-silent players is housekeeping: once a minute is plenty,
+  // and doing it at every join would make joins wait on each other.
+  if (forgetDue())
+    execute(db_, "DELETE FROM mp_players WHERE last_seen < " + nowSql(db_) + " - ?",
+            {qint64(kForgetAfterSeconds) + timeout_});
   // One statement, so two players joining under one name cannot both win: a
   // silent holder of the name is replaced, a live one keeps it.
   const QSqlQuery q =
@@ -114,11 +174,13 @@ bool Players::join(const std::string& game, const std::string& group, const Play
 }
 
 void Players::leave(const std::string& game, const std::string& group, const std::string& name) {
+  recentTouches().forget(playerKey(game, group, name));
   execute(db_, QStringLiteral("DELETE FROM mp_players WHERE game = ? AND grp = ? AND name = ?"),
           {stored(game), stored(group), stored(name)});
 }
 
 bool Players::update(const std::string& game, const std::string& group, const PlayerLine& player) {
+  recentTouches().forget(playerKey(game, group, player.name));
   const QSqlQuery q =
       execute(db_,
               "UPDATE mp_players SET location = ?, tag = ?, last_seen = " + nowSql(db_) +
@@ -131,6 +193,7 @@ void Players::touch(const std::string& game, const std::string& group, const std
                     const std::string& location) {
   // Last-seen only has to stay well inside the time-out.
   const int every = std::min(5, timeout_ / 4);
+  if (!recentTouches().due(playerKey(game, group, name), location, std::chrono::seconds(every))) return;
   execute(db_,
           "UPDATE mp_players SET last_seen = " + nowSql(db_) +
               ", location = ? WHERE game = ? AND grp = ? AND name = ? AND (last_seen <= " + nowSql(db_) +

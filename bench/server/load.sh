@@ -23,6 +23,7 @@ pg_as=()
 cleanup() {
   [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
   [ -n "$pg_bin" ] && "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -m immediate -w stop >/dev/null 2>&1 || true
+  [ -n "${CORVANT_BENCH_KEEP:-}" ] && cp "$work/server.log" "$CORVANT_BENCH_KEEP" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,7 +39,7 @@ if [ "$database" = postgresql ]; then
   pg_port=$(free_port)
   "${pg_as[@]}" "$pg_bin/initdb" -D "$work/pg" -U corvant --auth=trust -E UTF8 --no-sync >/dev/null
   "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
-    -o "-h 127.0.0.1 -p $pg_port -k $work -c max_connections=200 -c synchronous_commit=off" start >/dev/null
+    -o "-h 127.0.0.1 -p $pg_port -k $work -c max_connections=300" start >/dev/null
   args=(--database "postgresql://corvant@127.0.0.1:$pg_port/postgres")
 elif [ "$database" != sqlite ]; then
   echo "usage: $0 [sqlite|postgresql] [SECONDS]" >&2
@@ -47,7 +48,11 @@ fi
 
 mkdir -p "$work/files/html/brenthal/Bench"
 head -c 2000 /dev/urandom | base64 > "$work/files/html/brenthal/Bench/intro.scp"
-"$server" --data "$work/data" --listen 127.0.0.1:0 --files "$work/files" "${args[@]}" 2>"$work/server.log" &
+# wrk opens its next connection as soon as a reply has come and then holds it
+# idle through the pause before the request, and a worker waits on each open
+# connection. A player's runtime sends at once, so enough workers for wrk's
+# connections measure the server rather than that pause.
+"$server" --data "$work/data" --listen 127.0.0.1:0 --files "$work/files" --threads 256 "${args[@]}" 2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 200); do
   grep -q "listening on" "$work/server.log" && break
@@ -58,10 +63,12 @@ url=$(grep -o 'http://[^ ]*' "$work/server.log" | head -1)
 url=${url%/}
 [ -n "$url" ] || { cat "$work/server.log" >&2; exit 1; }
 
-# A thousand connections need more descriptors than the usual 1024.
 ulimit -n 8192
 echo "== $database, $(nproc) cores, server at $url"
-wrk -t2 -c1000 -d"${seconds}s" --timeout 10s --latency -s bench/server/players.lua "$url" -- 2 | grep -v '^ *[0-9.]*%' || true
+# A warm-up first: each worker opens its database connection on its first
+# request (a PostgreSQL connection costs milliseconds), once per server life.
+wrk -t2 -c200 -d5s --timeout 10s -s bench/server/players.lua "$url" -- 2 Warm >/dev/null 2>&1 || true
+wrk -t2 -c200 -d"${seconds}s" --timeout 10s --latency -s bench/server/players.lua "$url" -- 2 | grep -v '^ *[0-9.]*%' || true
 echo "== saturation, 10 s each"
 wrk -t2 -c32 -d10s --timeout 10s -s bench/server/getmsg.lua "$url" | grep -E "^MPgetmsg|Non-2xx|errors" || true
 wrk -t2 -c32 -d10s --timeout 10s -s bench/server/static.lua "$url" | grep -E "^static|Non-2xx|errors" || true
