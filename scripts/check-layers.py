@@ -11,7 +11,7 @@
 #   1  runtime            the game's state: configuration, saved games, files
 #   2  stage              what the game shows, as plain data
 #   3  engine             line syntax, the driver, the command table
-#   4  presentation, world, media, minigame
+#   4  presentation, world, media, minigame, online
 #                         the stage's behaviour and the subsystems' commands
 #   5  windows, network
 #                         the Qt windows: views of the stage
@@ -34,7 +34,7 @@ LAYERS = {
     "runtime": 1,
     "stage": 2,
     "engine": 3,
-    "presentation": 4, "world": 4, "media": 4, "minigame": 4,
+    "presentation": 4, "world": 4, "media": 4, "minigame": 4, "online": 4,
     "windows": 5, "network": 5,
     "app": 6,
 }

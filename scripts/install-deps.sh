@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxext-dev libxtst-dev
   libcpp-httplib-dev libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql wrk
+  libcurl4-openssl-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

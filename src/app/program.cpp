@@ -11,18 +11,28 @@
 #include "media/audio.h"
 #include "media/music.h"
 #include "network/chatwindow.h"
-#include "windows/mainwindow.h"
+#include "online/curlhttp.h"
 #include "presentation/stagehooks.h"
 #include "windows/backdrop.h"
 #include "windows/forms.h"
+#include "windows/mainwindow.h"
 #include "windows/minigamewindow.h"
 #include "windows/monitorwindow.h"
 
 namespace corvant {
 
-Program::Program(Host& host, const LaunchOptions& launch)
-    : audio_(std::make_unique<media::AudioDevice>()), rt_(host) {
+Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_unique<media::AudioDevice>()), rt_(host) {
   rt_.audio = audio_.get();
+  // A request waits for its reply as `pausa` waits: the window goes on
+  // answering, and an ending program does not wait for a slow server.
+  const auto wait = [&host] {
+    host.pumpEvents();
+    return !host.quitting();
+  };
+  http_ = std::make_unique<online::CurlHttpClient>(wait);
+  chatHttp_ = std::make_unique<online::CurlHttpClient>(wait);
+  rt_.http = http_.get();
+  rt_.chatHttp = chatHttp_.get();
   if (!launch.traceFile.isEmpty()) rt_.trace = std::make_unique<FileTraceSink>(launch.traceFile);
   hooks_ = std::make_unique<StageHooks>(rt_);
   rt_.hooks = hooks_.get();

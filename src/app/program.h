@@ -4,8 +4,8 @@
 // can run a script).
 #include <memory>
 
-#include "runtime/host.h"
 #include "engine/runtime.h"
+#include "runtime/host.h"
 #include "runtime/startup.h"
 
 namespace corvant {
@@ -13,6 +13,7 @@ namespace corvant {
 namespace media {
 class AudioDevice;
 }
+class HttpClient;
 
 class StageHooks;
 class TForm1;
@@ -46,6 +47,8 @@ class Program {
  private:
   std::unique_ptr<media::AudioDevice> audio_;
   Runtime rt_;
+  std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<HttpClient> chatHttp_;
   std::unique_ptr<StageHooks> hooks_;
   bool shutDown_ = false;
   std::unique_ptr<TForm1> form1_;

@@ -64,5 +64,15 @@ void registerEffectCommands(CommandTable&);
 void registerMiniGameWindowCommands(CommandTable&);
 // defpixel, pixel, lineto, elipse, paint, plot, scanplot, getpixel, getmouse...: the main screen's canvas.
 void registerCanvasCommands(CommandTable&);
+// download, downlist, getnet?, temnet?, ifnet=, ifnet#, getdata, gettxt, logon, logoff, baseurl: the web and the server's files.
+void registerWebCommands(CommandTable&);
+// savenota, qtdnotas, loadnota: online notes.
+void registerNoteCommands(CommandTable&);
+// upRegs, dwRegs: the registers, state and objects saved on the server under a code.
+void registerCloudCommands(CommandTable&);
+// multiplayer, mp_grupo, mp_getreg, mp_putobj...: groups of players sharing registers and objects.
+void registerMultiplayerCommands(CommandTable&);
+// mp_chat: the chat panel of window 1.
+void registerChatCommands(CommandTable&);
 
 }  // namespace corvant

@@ -50,6 +50,11 @@ void registerAllCommands(CommandTable& table) {
   registerEffectCommands(table);
   registerMiniGameWindowCommands(table);
   registerCanvasCommands(table);
+  registerWebCommands(table);
+  registerNoteCommands(table);
+  registerCloudCommands(table);
+  registerMultiplayerCommands(table);
+  registerChatCommands(table);
 }
 
 }  // namespace corvant

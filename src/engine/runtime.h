@@ -12,6 +12,7 @@
 #include "engine/trace.h"
 #include "runtime/gamestate.h"
 #include "runtime/host.h"
+#include "runtime/http.h"
 #include "stage/stage.h"
 
 namespace corvant {
@@ -37,6 +38,12 @@ struct Runtime {
   media::AudioDevice* audio = nullptr;
   // The player behind the video panel, where a window provides one.
   media::VideoPlayer* video = nullptr;
+  // The game's web client (owned by the program); null where nothing may
+  // reach the network.
+  HttpClient* http = nullptr;
+  // The chat panel's own client, so its poll never waits on the game's
+  // requests (and keeps cookies of its own).
+  HttpClient* chatHttp = nullptr;
   std::unique_ptr<TraceSink> trace;
   // Where every draw of chance a script makes (`reg?`) comes from: one
   // generator for the game, seeded from the system when the runtime starts.

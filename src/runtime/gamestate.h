@@ -12,6 +12,7 @@
 #include "runtime/inputstate.h"
 #include "runtime/linktable.h"
 #include "runtime/mapstate.h"
+#include "runtime/onlinestate.h"
 #include "runtime/pagestate.h"
 #include "runtime/screenmodel.h"
 #include "runtime/screenstate.h"
@@ -100,6 +101,9 @@ struct GameState {
   std::string textBuffer;
   std::string memoText;
   int typingDelay = 7;
+
+  // The server's address and the multiplayer state.
+  OnlineState online;
 
   // True once a game load has completed; until then nothing may overwrite the
   // saved-game files, because the lists do not hold a real game.

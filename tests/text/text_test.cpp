@@ -3,6 +3,7 @@
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "text/strings.h"
+#include "text/urlencode.h"
 
 using namespace corvant;
 
@@ -18,6 +19,18 @@ TEST(TextCp1252, MapsTheBytesThatDifferFromLatin1) {
   EXPECT_EQ(text::toQString("n\xE3o"), QString::fromUtf8("não"));
   EXPECT_EQ(text::fromQString(QString::fromUtf8("“x”")), "\x93x\x94");
   EXPECT_EQ(text::fromQString(QString::fromUtf8("Ж")), "?");
+}
+
+TEST(TextUrlEncode, EncodesEveryByteButTheUnreservedOnes) {
+  struct Case {
+    std::string bytes;
+    const char* encoded;
+  };
+  const Case cases[] = {
+      {"Ana Maria", "Ana%20Maria"}, {"a|b&c=d+e", "a%7Cb%26c%3Dd%2Be"},        {"caf\xE9 \x80", "caf%E9%20%80"},
+      {"x-y.z_~", "x-y.z_~"},       {std::string("\0/%?", 4), "%00%2F%25%3F"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(corvant::text::percentEncode(c.bytes), c.encoded) << c.bytes;
 }
 
 TEST(TextLines, AcceptsCrLfAndCrLfEndings) {
@@ -49,11 +62,25 @@ TEST(TextNumbers, ReadsIntegersAsGameFilesWriteThem) {
     const char* text;
     std::optional<int32_t> value;
   } cases[] = {
-      {"0", 0},           {"42", 42},          {"  42", 42},           {"-7", -7},
-      {"+7", 7},          {"$1F", 31},         {"$ff", 255},           {"-$10", -16},
-      {"$FFFFFFFF", -1},  {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-      {"2147483648", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt}, {"42 ", std::nullopt},
-      {"4x", std::nullopt}, {"$", std::nullopt}, {"-", std::nullopt},  {"1.5", std::nullopt},
+      {"0", 0},
+      {"42", 42},
+      {"  42", 42},
+      {"-7", -7},
+      {"+7", 7},
+      {"$1F", 31},
+      {"$ff", 255},
+      {"-$10", -16},
+      {"$FFFFFFFF", -1},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"42 ", std::nullopt},
+      {"4x", std::nullopt},
+      {"$", std::nullopt},
+      {"-", std::nullopt},
+      {"1.5", std::nullopt},
       {"$100000000", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(text::parseInt(c.text), c.value) << '"' << c.text << '"';
