@@ -12,6 +12,7 @@
 #include "media/music.h"
 #include "network/chatwindow.h"
 #include "online/curlhttp.h"
+#include "online/multiplayer.h"
 #include "presentation/stagehooks.h"
 #include "windows/backdrop.h"
 #include "windows/forms.h"
@@ -79,6 +80,14 @@ void Program::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   saveAtExit(rt_);
+  // The game's client gives up on any request once the program is ending, so
+  // telling the group that the player leaves takes a client of its own,
+  // which waits for the server only briefly.
+  if (rt_.http) {
+    online::CurlHttpClient leaving;
+    leaving.setTimeouts(kLeaveTimeoutMs, kLeaveTimeoutMs);
+    online::leaveGroupOnExit(rt_, leaving);
+  }
 }
 
 namespace {

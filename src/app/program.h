@@ -35,7 +35,8 @@ class Program {
   void show();
   // A click on the opening picture, delivered as the player's would be.
   void clickOpeningPicture();
-  // Writes the configuration and saved game (once).
+  // Writes the configuration and saved game and leaves the multiplayer
+  // group (once).
   void shutdown();
 
   Runtime& runtime() { return rt_; }
@@ -45,6 +46,8 @@ class Program {
   TForm17& miniGameWindow() { return *form17_; }
 
  private:
+  // How long the exit step waits for the server when leaving the group.
+  static constexpr int kLeaveTimeoutMs = 3000;
   std::unique_ptr<media::AudioDevice> audio_;
   Runtime rt_;
   std::unique_ptr<HttpClient> http_;
