@@ -8,7 +8,6 @@
 namespace corvant::online {
 namespace {
 
-constexpr size_t kFieldsPerObject = 8;
 constexpr size_t kLocationField = 3;
 constexpr size_t kDropMarkField = 5;
 

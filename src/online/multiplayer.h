@@ -2,6 +2,7 @@
 // What the multiplayer commands share with each other and with the end of
 // the program: the position line, posting objects, dropping a leaving
 // player's objects and leaving the group when the program ends.
+#include <cstddef>
 #include <string>
 
 #include "runtime/http.h"
@@ -12,6 +13,10 @@ struct GameState;
 }  // namespace corvant
 
 namespace corvant::online {
+
+// Object records come in eight lines per object: name, ..., location (3),
+// ..., the drop mark "*" (5), ...
+inline constexpr size_t kFieldsPerObject = 8;
 
 // player name | location | tag, as "Jog" carries it.
 std::string positionLine(const GameState& s);

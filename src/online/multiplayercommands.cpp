@@ -19,9 +19,8 @@ namespace corvant {
 namespace {
 
 using online::endpointUrl;
+using online::kFieldsPerObject;
 using online::withHeaders;
-
-constexpr size_t kFieldsPerObject = 8;
 
 MultiplayerState& mpOf(Runtime& rt) { return rt.state.online.multiplayer; }
 

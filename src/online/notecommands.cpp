@@ -42,7 +42,7 @@ void countNotes(Runtime& rt) {
   const std::string url = endpointUrl(s.online, "ONqtdnotas.php", {{"Pfx", s.saveName()}, {"Cat", valueParam(rt, 2)}});
   const std::string count = online::getOrFail(rt.http, url, "ONqtdnotas.php");
   online::requiredRegister(rt, r) = count;
-  online::requiredRegister(rt, r + 1) = "0";
+  online::requiredRegister(rt, r + 1).assign(1, '0');
 }
 
 // The server keeps a note as it was posted; older ones end in "§" markers
