@@ -61,6 +61,24 @@ TEST_F(CloudTest, AnUploadComesBackWhole) {
   EXPECT_EQ(g.rt.interp.trace.find("segredo"), std::string::npos);
 }
 
+TEST_F(CloudTest, AnUploadSendsTheStateInTheQueryAndEveryRegisterOnALine) {
+  // Without objects there is no second request.
+  g.rt.state.objectRecords.clear();
+  g.rt.state.registerCount = 3;
+  g.rt.state.registers.resize(4);
+  RawServer raw(RawServer::Mode::Answer, test::okReply("Dados salvos!"));
+  useRaw(raw);
+  g.call("upRegs", {"1", "2", "3"});
+  EXPECT_EQ(g.reg(3), "Dados salvos!");
+  const std::string request = raw.request();
+  EXPECT_NE(request.find("POST /corvant/xolmu/xolmu/qvUPregs.php?Pfx=game&Idx=ana&Codigo=segredo%20%E9%26%7C"
+                         "&Script=castelo&ScpRet=entrada&Posic=sala%202&Cmd=0 "),
+            std::string::npos)
+      << request;
+  EXPECT_NE(request.find("name=\"RegsObj\"\r\n\r\nr0\r\nana\r\nsegredo \xE9&|\r\n\r\n\r\n--"), std::string::npos)
+      << request;
+}
+
 TEST_F(CloudTest, AWrongCodeChangesOnlyTheStatusRegister) {
   g.call("uploadRegs", {"1", "2", "3"});
   ASSERT_EQ(g.reg(3), "Dados salvos!");
