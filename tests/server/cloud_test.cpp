@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 
 #include "attemptlimit.h"
+#include "freshserver.h"
 #include "password.h"
 #include "percent.h"
-#include "serverprocess.h"
 
 namespace corvant::server::testing {
 namespace {
@@ -65,17 +65,8 @@ struct Save {
   std::vector<std::string> objects;
 };
 
-class CloudTest : public ::testing::Test {
+class CloudTest : public FreshServerTest {
  protected:
-  QTemporaryDir temp;
-  std::unique_ptr<ServerProcess> server;
-
-  void SetUp() override {
-    server = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--data", temp.filePath("data").toStdString(), "--listen", "127.0.0.1:0"});
-    ASSERT_GT(server->port(), 0) << server->log();
-  }
-
   static std::string owner(const std::string& ident, const std::string& code) {
     return "Pfx=Game&Idx=" + percentEncode(ident) + "&Codigo=" + percentEncode(code);
   }

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "freshserver.h"
 #include "percent.h"
-#include "serverprocess.h"
 
 namespace corvant::server::testing {
 
@@ -35,19 +35,8 @@ inline bool eventually(const std::function<bool()>& done, std::chrono::seconds d
   return done();
 }
 
-class MultiplayerServer : public ::testing::Test {
+class MultiplayerServer : public FreshServerTest {
  protected:
-  QTemporaryDir temp;
-  std::unique_ptr<ServerProcess> server;
-
-  void start(int playerTimeoutSeconds = 120) {
-    server = std::make_unique<ServerProcess>(std::vector<std::string>{"--data", temp.filePath("data").toStdString(),
-                                                                      "--listen", "127.0.0.1:0", "--player-timeout",
-                                                                      std::to_string(playerTimeoutSeconds)});
-    ASSERT_GT(server->port(), 0) << server->log();
-  }
-  void SetUp() override { start(); }
-
   // GET of an endpoint with its query (already encoded).
   RawReply get(const std::string& endpoint, const std::string& query) {
     return getRequest(server->port(), "/corvant/xolmu/" + endpoint + "?" + query);

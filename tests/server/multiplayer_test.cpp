@@ -55,7 +55,7 @@ TEST_F(Multiplayer, PositionRefreshesAJoinedPlayerOnly) {
 }
 
 TEST_F(Multiplayer, SilentPlayersAndEmptyGroupsExpire) {
-  start(1);
+  start({"--player-timeout", "1"});
   ASSERT_EQ(join("g", "Quiet").body, "*");
   ASSERT_EQ(join("g", "Talker").body, "*");
   ASSERT_EQ(join("lonely", "Solo").body, "*");

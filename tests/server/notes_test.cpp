@@ -8,23 +8,14 @@
 #include <thread>
 
 #include "database.h"
+#include "freshserver.h"
 #include "percent.h"
-#include "serverprocess.h"
 
 namespace corvant::server::testing {
 namespace {
 
-class NotesTest : public ::testing::Test {
+class NotesTest : public FreshServerTest {
  protected:
-  QTemporaryDir temp;
-  std::unique_ptr<ServerProcess> server;
-
-  void SetUp() override {
-    server = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--data", temp.filePath("data").toStdString(), "--listen", "127.0.0.1:0"});
-    ASSERT_GT(server->port(), 0) << server->log();
-  }
-
   RawReply save(const std::string& game, const std::string& category, const std::string& note,
                 const std::string& author = "Ana_Maria") {
     return postForm(server->port(),

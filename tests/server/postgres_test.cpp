@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
 #include <set>
 #include <thread>
@@ -38,7 +39,7 @@ class PostgresServers : public ::testing::Test {
 
   static PostgresCluster* cluster;
   QTemporaryDir temp;
-  int started = 0;
+  std::atomic<int> started = 0;
 };
 PostgresCluster* PostgresServers::cluster = nullptr;
 

@@ -1,6 +1,7 @@
 #include "serverprocess.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,7 +17,9 @@ namespace {
 
 pid_t spawn(const std::vector<std::string>& args, int& readEnd) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  // Close-on-exec, so a server started at the same moment from another
+  // thread does not inherit this pipe and keep it open past this server's end.
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);
