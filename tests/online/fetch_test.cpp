@@ -6,9 +6,11 @@
 
 #include "engine/driver.h"
 #include "presentation/pictures.h"
+#include "presentation/stagehooks.h"
 #include "rawserver.h"
 #include "runtime/files.h"
 #include "runtime/savedgame.h"
+#include "runtime/startup.h"
 #include "webgame.h"
 #include "world/objects.h"
 
@@ -175,6 +177,26 @@ TEST_F(Fetch, AStartUpListThatDoesNotBeginWithOkFetchesNothing) {
     EXPECT_NE(recording.urls[0].find("ONlstarq.php?Pfx=game"), std::string::npos);
   }
   EXPECT_FALSE(game.folder.exists("one.scp"));
+}
+
+TEST_F(Fetch, StartUpKeepsTheDownloadSwitchesFindsTheServerAndFetchesTheListedFiles) {
+  serve("html/brenthal/demo/listed.scp", "listed");
+  test::GameFolder folder;
+  folder.writeConfig("demo", {{cfg::kDownloadMissing, "*"}, {cfg::kDownloadAll, "*"}, {cfg::kDownloadByDate, "*"}});
+  folder.write("server.txt", {"server=" + base});
+  test::TestHost host;
+  Runtime fresh(host);
+  fresh.http = &http;
+  online::ServerFiles files(fresh);
+  fresh.state.online.fetcher = &files;
+  LaunchOptions launch;
+  launch.gameFolder = folder.path();
+  launch.gameName = "demo";
+  ASSERT_TRUE(openGame(fresh, launch));
+  EXPECT_TRUE(fresh.state.online.fetchFiles);
+  EXPECT_TRUE(fresh.state.online.checkDates);
+  EXPECT_EQ(fresh.state.online.serverBase, base);
+  EXPECT_EQ(folder.readRaw("listed.scp"), "listed");
 }
 
 class Downlist : public Fetch {
