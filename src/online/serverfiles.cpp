@@ -32,7 +32,8 @@ std::string fileStore(const GameState& s) {
 std::string fileAddress(const std::string& folderAddress, std::string_view name) {
   std::string address = folderAddress;
   for (size_t start = 0;;) {
-    const size_t slash = name.find('/', start);
+    // Games written on Windows separate folders with either slash.
+    const size_t slash = name.find_first_of("/\\", start);
     address += text::percentEncode(name.substr(start, slash == std::string_view::npos ? slash : slash - start));
     if (slash == std::string_view::npos) return address;
     address += '/';

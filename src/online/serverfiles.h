@@ -28,7 +28,7 @@ class ServerFiles : public FileFetcher {
 };
 
 // folderAddress (ending in "/") + name as a web address: the name's folders
-// stay, everything else is percent-encoded.
+// stay (either slash becomes "/"), everything else is percent-encoded.
 std::string fileAddress(const std::string& folderAddress, std::string_view name);
 
 // The date the runtime compares with the server's: the local last change of

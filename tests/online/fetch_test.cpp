@@ -199,6 +199,17 @@ TEST_F(Fetch, StartUpKeepsTheDownloadSwitchesFindsTheServerAndFetchesTheListedFi
   EXPECT_EQ(folder.readRaw("listed.scp"), "listed");
 }
 
+TEST(FileAddress, KeepsTheFoldersAndEncodesTheRest) {
+  const struct {
+    const char *name, *address;
+  } cases[] = {
+      {"intro.scp", "http://h/f/intro.scp"},      {"a b&c.scp", "http://h/f/a%20b%26c.scp"},
+      {"caf\xE9.png", "http://h/f/caf%E9.png"},   {"sub/pic.png", "http://h/f/sub/pic.png"},
+      {"sub\\pic.png", "http://h/f/sub/pic.png"}, {"100%.txt", "http://h/f/100%25.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(online::fileAddress("http://h/f/", c.name), c.address) << c.name;
+}
+
 class Downlist : public Fetch {
  protected:
   void SetUp() override {
