@@ -243,7 +243,7 @@ void TForm1::createGamePage(QWidget* page) {
           [this](QMouseEvent* e) { viewerPictureRelease(rt_, ViewerWindow::Main, pointerEvent(*e)); });
 
   G1 = views_.bind<GaugeView>(st.G1, named(new QProgressBar(page1), st.G1));
-  auto* downLabel = new QLabel(QString::fromUtf8("Atualiza\xC3\xA7\xC3\xB5" "es e download..."), Abok1->widget(PageDown));
+  auto* downLabel = new QLabel(QStringLiteral(u"Atualiza\u00e7\u00f5es e download..."), Abok1->widget(PageDown));
   QFont downFont(QStringLiteral("Arial"));
   downFont.setPixelSize(21);
   downFont.setBold(true);

@@ -294,8 +294,9 @@ void ScrollBoxView::presentScroll() {
 
 GaugeView::GaugeView(Gauge& gauge, QProgressBar& widget) : WidgetView(gauge, widget), gauge_(gauge) {
   widget.setTextVisible(false);
-  widget.setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; } QProgressBar::chunk { background: %2; }")
-                           .arg(gauge.background().name(), gauge.bar().name()));
+  widget.setStyleSheet(
+      QStringLiteral("QProgressBar { border: none; background: %1; } QProgressBar::chunk { background: %2; }")
+          .arg(gauge.background().name(), gauge.bar().name()));
   presentAll();
 }
 
