@@ -13,6 +13,7 @@
 #include "network/chatwindow.h"
 #include "online/curlhttp.h"
 #include "online/multiplayer.h"
+#include "online/serverfiles.h"
 #include "presentation/stagehooks.h"
 #include "windows/backdrop.h"
 #include "windows/forms.h"
@@ -34,6 +35,9 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   chatHttp_ = std::make_unique<online::CurlHttpClient>(wait);
   rt_.http = http_.get();
   rt_.chatHttp = chatHttp_.get();
+  // Before the main window: its creation may fetch the game's file list.
+  fetcher_ = std::make_unique<online::ServerFiles>(rt_);
+  rt_.state.online.fetcher = fetcher_.get();
   if (!launch.traceFile.isEmpty()) rt_.trace = std::make_unique<FileTraceSink>(launch.traceFile);
   hooks_ = std::make_unique<StageHooks>(rt_);
   rt_.hooks = hooks_.get();
@@ -60,6 +64,7 @@ Program::~Program() {
   form10_.reset();
   form1_.reset();
   rt_.detachHooks();
+  rt_.state.online.fetcher = nullptr;
 }
 
 bool Program::startedOk() const { return form1_->startedOk(); }

@@ -14,6 +14,7 @@ namespace media {
 class AudioDevice;
 }
 class HttpClient;
+class FileFetcher;
 
 class StageHooks;
 class TForm1;
@@ -52,6 +53,7 @@ class Program {
   Runtime rt_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<HttpClient> chatHttp_;
+  std::unique_ptr<FileFetcher> fetcher_;
   std::unique_ptr<StageHooks> hooks_;
   bool shutDown_ = false;
   std::unique_ptr<TForm1> form1_;

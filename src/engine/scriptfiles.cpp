@@ -1,5 +1,6 @@
 #include "engine/scriptfiles.h"
 
+#include "runtime/filefetcher.h"
 #include "runtime/scripterror.h"
 #include "runtime/files.h"
 #include "text/numbers.h"
@@ -74,13 +75,16 @@ bool plainScriptExists(const GameState& state, std::string_view name) {
 }
 
 std::optional<std::vector<std::string>> loadScriptLines(const GameState& state, std::string_view name) {
+  const bool scrambled = state.config.at(cfg::kScrambled) == "x";
+  fetchBeforeRead(state, std::string(name) + (scrambled ? ".scx" : ".scp"));
   if (!scriptExists(state, name)) return std::nullopt;
-  if (state.config.at(cfg::kScrambled) == "x") return unscramble(readOrFail(scriptPath(state, name, ".scx")));
+  if (scrambled) return unscramble(readOrFail(scriptPath(state, name, ".scx")));
   return readOrFail(scriptPath(state, name, ".scp"));
 }
 
 bool readScript(const GameState& state, std::string_view name, ScriptSource source, LineList& lines) {
   if (source == ScriptSource::PlainOnly) {
+    fetchBeforeRead(state, std::string(name) + ".scp");
     const QString path = scriptPath(state, name, ".scp");
     if (!files::exists(path)) throw ScriptError("The script " + std::string(name) + ".scp does not exist");
     lines = readOrFail(path);

@@ -4,6 +4,7 @@
 #include "engine/params.h"
 #include "engine/runtime.h"
 #include "online/endpoints.h"
+#include "online/onlinecheck.h"
 #include "online/onlineregisters.h"
 #include "online/replies.h"
 #include "runtime/scripterror.h"
@@ -21,10 +22,6 @@ constexpr const char* kNoCode = "Precisa informar uma senha v\xE1lida...";
 constexpr const char* kIncomplete = "Dados incompletos!";
 constexpr const char* kUpload = "xolmu/qvUPregs.php";
 constexpr const char* kDownload = "xolmu/qvDWregs.php";
-
-// Whether the machine can reach the network: a game without a web client
-// cannot. The machine's own connection test replaces this when it exists.
-bool isOnline(const Runtime& rt) { return rt.http != nullptr; }
 
 // The identifier and code from registers P1 and P2, and the status
 // register P3. The code is never traced or logged.
@@ -53,7 +50,7 @@ std::optional<CloudKeys> readKeys(Runtime& rt) {
 }
 
 void upload(Runtime& rt) {
-  if (!isOnline(rt)) return void(requiredRegister(rt, registerNumber(numberParam(rt, 3))) = kNoInternet);
+  if (!online::isOnline(rt)) return void(requiredRegister(rt, registerNumber(numberParam(rt, 3))) = kNoInternet);
   const auto keys = readKeys(rt);
   if (!keys) return;
   GameState& s = rt.state;

@@ -5,6 +5,7 @@
 #include "imaging/picture.h"
 #include "imaging/picturecache.h"
 #include "presentation/textbox.h"
+#include "runtime/filefetcher.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
 
@@ -77,6 +78,7 @@ void loadPicture(Runtime& rt, const std::string& name, Surface target) {
     // Before the first game load there is no graphics folder yet: the opening
     // picture comes from the game folder.
     const Paths& paths = rt.state.paths;
+    fetchBeforeRead(rt.state, name);
     const QString path = files::join(paths.graphicsFolder.isEmpty() ? paths.gameFolder : paths.graphicsFolder, name);
     // The loading buffer takes each picture as a new one: the see-through
     // parts of a PNG become the transparent colour, not the picture loaded

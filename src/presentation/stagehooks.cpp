@@ -17,9 +17,11 @@
 #include "presentation/textviewer.h"
 #include "presentation/viewer.h"
 #include "presentation/rain.h"
+#include "runtime/filefetcher.h"
 #include "runtime/files.h"
 #include "engine/runtime.h"
 #include "runtime/savedgame.h"
+#include "runtime/serveraddress.h"
 #include "runtime/startup.h"
 #include "text/cp1252.h"
 #include "world/commandline.h"
@@ -146,6 +148,11 @@ bool openGame(Runtime& rt, const LaunchOptions& launch) {
     rt.host.showError(messages.front().text);
     return false;
   }
+  s.online.fetchFiles = s.config.isOn(cfg::kDownloadMissing);
+  s.online.checkDates = s.config.isOn(cfg::kDownloadByDate);
+  for (const std::string& problem : configureServer(s.online, launch.gameFolder))
+    std::fprintf(stderr, "corvant: %s\n", problem.c_str());
+  if (s.config.isOn(cfg::kDownloadAll) && s.online.fetcher) s.online.fetcher->fetchListed(s);
   const WindowSize size = configuredWindowSize(s, messages);
   for (const auto& m : messages) rt.host.showError(m.text);
   s.configHadProblems = !messages.empty();

@@ -5,8 +5,9 @@
 
 #include <optional>
 
-#include "runtime/scripterror.h"
+#include "runtime/filefetcher.h"
 #include "runtime/files.h"
+#include "runtime/scripterror.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "text/strings.h"
@@ -54,11 +55,16 @@ std::string loadGame(GameState& s, const std::string& saveName) {
   };
   Required req[] = {{".ini", {}}, {".rgs", {}}, {".obz", {}}, {".obx", {}}};
   for (auto& r : req) {
+    // The server is asked for the object records as ".Obx": the name its
+    // games have always been published under. Names match without regard to
+    // case, so the copy fetched replaces the ".obx" read here.
+    fetchBeforeRead(s, saveName + (std::string_view(r.ext) == ".obx" ? ".Obx" : r.ext));
     auto lines = files::readLines(path(r.ext));
     if (!lines) return "Cannot read the saved-game file " + files::display(path(r.ext)) + ": it is missing or unreadable.";
     r.lines = std::move(*lines);
   }
   std::optional<std::vector<std::string>> names;
+  fetchBeforeRead(s, saveName + ".nrg");
   if (files::exists(path(".nrg"))) {
     names = files::readLines(path(".nrg"));
     if (!names) return "Cannot read the saved-game file " + files::display(path(".nrg")) + ".";

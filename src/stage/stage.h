@@ -94,6 +94,8 @@ struct Stage {
   PictureSurface Voce{"Voce"};
   ScrollBox Sbox2{"Sbox2"};
   PictureSurface Tela3{"Tela3"};
+  // The download gauge of `downlist`, over the picture screen's page.
+  Gauge G1{"G1", QRect(408, 208, 120, 8), QColor(255, 128, 0), QColor(Qt::blue)};
   Pages Abok2{"Abok2", QRect(), true};
   PictureSurface TelCmd{"TelCmd"};
   TextArea Msg{"Msg", QRect(), true};

@@ -296,4 +296,30 @@ class BrowserPage : public Element {
   std::string html_;
 };
 
+// A progress bar without text: the download gauge. The bar fills from the
+// left in its own colour over the component's background.
+class Gauge : public Element {
+ public:
+  Gauge(std::string name, QRect geometry, QColor back, QColor bar) : Element(std::move(name), geometry, true) {
+    setColours(back, std::nullopt);
+    bar_ = bar;
+  }
+  QColor bar() const { return bar_; }
+  int maximum() const { return maximum_; }
+  int value() const { return value_; }
+  void setMaximum(int maximum) {
+    maximum_ = maximum;
+    notify(StageChange::Content);
+  }
+  void setValue(int value) {
+    value_ = value;
+    notify(StageChange::Content);
+  }
+
+ private:
+  QColor bar_;
+  int maximum_ = 100;
+  int value_ = 0;
+};
+
 }  // namespace corvant

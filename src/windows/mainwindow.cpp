@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <QScreen>
 #include <QWheelEvent>
 
@@ -239,6 +241,16 @@ void TForm1::createGamePage(QWidget* page) {
           [this](QMouseEvent* e) { viewerPictureMove(rt_, ViewerWindow::Main, e->position().toPoint()); });
   connect(moImg, &PictureWidget::released, this,
           [this](QMouseEvent* e) { viewerPictureRelease(rt_, ViewerWindow::Main, pointerEvent(*e)); });
+
+  G1 = views_.bind<GaugeView>(st.G1, named(new QProgressBar(page1), st.G1));
+  auto* downLabel = new QLabel(QStringLiteral(u"Atualiza\u00e7\u00f5es e download..."), Abok1->widget(PageDown));
+  QFont downFont(QStringLiteral("Arial"));
+  downFont.setPixelSize(21);
+  downFont.setBold(true);
+  downFont.setItalic(true);
+  downLabel->setFont(downFont);
+  downLabel->move(10, 15);
+  downLabel->adjustSize();
 
   QWidget* page0 = Abok1->widget(Page0);
   BarraTop = views_.bind<LabelView>(st.BarraTop, named(new QLabel(page0), st.BarraTop));

@@ -19,6 +19,8 @@
 #include "stage/stage.h"
 #include "runtime/host.h"
 
+class QProgressBar;
+
 namespace corvant {
 
 struct Runtime;
@@ -74,6 +76,7 @@ class TForm1 : public QWidget {
   PictureWidget* Voce = nullptr;
   QScrollArea* Sbox2 = nullptr;
   PictureWidget* Tela3 = nullptr;
+  QProgressBar* G1 = nullptr;
   QStackedWidget* Abok2 = nullptr;
   PictureWidget* TelCmd = nullptr;
   QPlainTextEdit* Msg = nullptr;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -289,6 +290,20 @@ void ScrollBoxView::presentScroll() {
   a->verticalScrollBar()->setValue(wanted.y());
   Element::FromView quiet(box_);
   box_.setScroll(QPoint(a->horizontalScrollBar()->value(), a->verticalScrollBar()->value()));
+}
+
+GaugeView::GaugeView(Gauge& gauge, QProgressBar& widget) : WidgetView(gauge, widget), gauge_(gauge) {
+  widget.setTextVisible(false);
+  widget.setStyleSheet(
+      QStringLiteral("QProgressBar { border: none; background: %1; } QProgressBar::chunk { background: %2; }")
+          .arg(gauge.background().name(), gauge.bar().name()));
+  presentAll();
+}
+
+void GaugeView::presentContent() {
+  auto* bar = static_cast<QProgressBar*>(widget_.data());
+  bar->setRange(0, std::max(0, gauge_.maximum()));
+  bar->setValue(std::clamp(gauge_.value(), 0, std::max(0, gauge_.maximum())));
 }
 
 }  // namespace corvant

@@ -15,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QScrollArea;
 class QStackedWidget;
 
@@ -109,6 +110,16 @@ class ScrollBoxView : public WidgetView {
  private:
   void presentScroll() override;
   ScrollBox& box_;
+};
+
+// A progress bar without text, in the gauge's colours.
+class GaugeView : public WidgetView {
+ public:
+  GaugeView(Gauge& gauge, QProgressBar& widget);
+
+ private:
+  void presentContent() override;
+  Gauge& gauge_;
 };
 
 // The clock of a stage timer: runs while the timer is on.

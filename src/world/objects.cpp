@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/scripterror.h"
+#include "runtime/filefetcher.h"
 #include "runtime/files.h"
 #include "runtime/gamestate.h"
 #include "runtime/savedgame.h"
@@ -11,6 +12,7 @@ namespace corvant {
 namespace {
 
 std::vector<std::string> objectFile(const GameState& s, const std::string& key) {
+  fetchBeforeRead(s, key + ".obj");
   const QString path = files::join(s.paths.adventureFolder, key + ".obj");
   auto lines = files::readLines(path);
   if (!lines) throw ScriptError("Cannot read the object file " + files::display(path));

@@ -1,3 +1,4 @@
+#include <QProgressBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST(MainWindowComponents, EveryComponentIsFoundByNameWhereTheLayoutExpectsIt) {
       {"InputReg", "Default"}, {"TelMod3", "Imagens"}, {"BufShp", "Imagens"}, {"GrpTmp", "Imagens"},
       {"BkTel", "Imagens"},  {"Hud", "Imagens"},     {"VzrBuf", "Imagens"},  {"Memo3", "Imagens"},
       {"Memo1", "Imagens"},  {"Objs", "Imagens"},    {"TelAber", "Abertura"}, {"RunTimer", "TForm1"},
+      {"G1", "1"},
   };
   for (const auto& c : cases) {
     const QObject* o = w.findChild<QObject*>(QString::fromLatin1(c.name));
@@ -52,6 +54,29 @@ TEST(MainWindowComponents, EveryComponentIsFoundByNameWhereTheLayoutExpectsIt) {
   QStringList outerPages;
   for (int i = 0; i < w.Abok0->count(); ++i) outerPages << w.Abok0->widget(i)->objectName();
   EXPECT_EQ(outerPages, (QStringList{"Default", "Imagens", "Abertura"}));
+}
+
+// The download gauge: a text-less bar over the picture screen, hidden until
+// `downlist` shows it, following the stage's progress.
+TEST(MainWindowComponents, TheDownloadGaugeFollowsTheStage) {
+  test::GameFolder f;
+  f.writeConfig("g");
+  test::TestHost host;
+  Program program(host, parseLaunch({"corvant", f.path() + "g.ini"}, "/usr/bin/corvant"));
+  auto* bar = program.mainWindow().findChild<QProgressBar*>(QStringLiteral("G1"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_FALSE(bar->isTextVisible());
+  EXPECT_EQ(bar->geometry(), QRect(408, 208, 120, 8));
+  Gauge& g1 = program.runtime().stage.G1;
+  g1.setGeometry(5, 20, 30, 8);
+  g1.setMaximum(4);
+  g1.setValue(3);
+  g1.show();
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bar->geometry(), QRect(5, 20, 30, 8));
+  EXPECT_EQ(bar->maximum(), 4);
+  EXPECT_EQ(bar->value(), 3);
 }
 
 // The magenta of the window background is cut out of the window: what lies
