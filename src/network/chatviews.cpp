@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 #include <QScrollBar>
-#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 

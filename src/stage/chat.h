@@ -55,6 +55,8 @@ class RichTextArea : public Element {
   using Element::Element;
 
   struct Line {
+    Line(QString text = {}, bool bold = false, std::optional<QColor> colour = std::nullopt)
+        : text(std::move(text)), bold(bold), colour(std::move(colour)) {}
     QString text;
     bool bold = false;
     // The area's text colour when unset.

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -19,7 +21,6 @@ using namespace corvant;
 namespace {
 
 struct ChatWindow : ::testing::Test {
-  ChatWindow() { g.rt.state.text.linkColour = "FF0000"; }
   ChatWindowStage& chat() { return g.rt.stage.chat; }
   test::LoadedGame g;
   TForm14 w{g.rt};
