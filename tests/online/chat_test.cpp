@@ -31,6 +31,15 @@ const std::string kNoGroup = "N\xE3o est\xE1 em um grupo.";
 
 QString q(const std::string& cp1252) { return text::toQString(cp1252); }
 
+// A player in a group, multiplayer on.
+MultiplayerState inGroup(const std::string& group, const std::string& player) {
+  MultiplayerState mp;
+  mp.on = true;
+  mp.group = group;
+  mp.player = player;
+  return mp;
+}
+
 // What the conversation shows, one plain line each.
 std::vector<std::string> conversation(const Runtime& rt) {
   std::vector<std::string> out;
@@ -55,7 +64,7 @@ struct Player {
   Player(const std::string& base, const std::string& name, const std::string& group, const std::string& place) {
     game.rt.chatHttp = &http;
     game.rt.state.online.serverBase = base;
-    game.rt.state.online.multiplayer = {true, group, name};
+    game.rt.state.online.multiplayer = inGroup(group, name);
     game.rt.state.posic = place;
   }
   Runtime& rt() { return game.rt; }
@@ -195,7 +204,7 @@ struct FixedPoll {
       : server({answer(people), answer(messages)}) {
     g.rt.chatHttp = &http;
     g.rt.state.online.serverBase = server.url();
-    g.rt.state.online.multiplayer = {true, "G", "Ana"};
+    g.rt.state.online.multiplayer = inGroup("G", "Ana");
     g.rt.state.online.multiplayer.lastMessage = last;
     g.rt.state.posic = "sala";
     g.rt.stage.chat.Parts.setItems({"Zeca"});
@@ -236,6 +245,8 @@ TEST(ChatPoll, ReadsMessageBlocksUntilOneIsOutOfOrderOrMalformed) {
       // Numbered below the last shown: reading stops at once.
       {"*|7\nA\nsete\n*|8\nB\noito\n*|9\nC\nnove", 8, {}, 8},
       {"*|9\nC\nnove\n*|7\nA\nsete\n*|10\nD\ndez", 8, {"C", "nove", ""}, 9},
+      // Only a number below the last stops; the last itself is read.
+      {"*|8\nB\noito", 8, {"B", "oito", ""}, 8},
       // No sender: the text alone, with no empty line after it.
       {"*|3\n\nsozinho\n*|4\nBia\noi", 0, {"sozinho", "Bia", "oi", ""}, 4},
       // A number that does not convert is 0.
@@ -265,7 +276,7 @@ TEST(ChatPoll, AFailedRequestEndsTheTickInTheErrorBoxAndTheNextTickPollsAgain) {
   test::LoadedGame g;
   CurlHttpClient http;
   g.rt.chatHttp = &http;
-  g.rt.state.online.multiplayer = {true, "G", "Ana"};
+  g.rt.state.online.multiplayer = inGroup("G", "Ana");
   {
     RawServer failing({answer("", 503)});
     g.rt.state.online.serverBase = failing.url();
