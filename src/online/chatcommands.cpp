@@ -22,7 +22,9 @@ void startPoll(ChatWindowStage& chat) {
   else chat.Chatter.stop();
 }
 
-int scaled(int value, double scale) { return static_cast<int>(std::trunc(value * scale)); }
+int scaled(int value, double scale) {
+  return static_cast<int>(std::clamp(std::trunc(value * scale), double(INT32_MIN), double(INT32_MAX)));
+}
 
 // A size in design pixels: empty is the window's own extent, scaled like a
 // number; a text that is not a number is the window's extent as it is.
