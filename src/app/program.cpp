@@ -43,7 +43,7 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   rt_.hooks = hooks_.get();
   form1_ = std::make_unique<TForm1>(rt_, launch);
   form10_ = std::make_unique<TForm10>(rt_);
-  form14_ = std::make_unique<TForm14>();
+  form14_ = std::make_unique<TForm14>(rt_);
   form15_ = std::make_unique<TForm15>();
   form16_ = std::make_unique<TForm16>();
   form17_ = std::make_unique<TForm17>(rt_);

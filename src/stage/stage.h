@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "stage/chat.h"
 #include "stage/drawing.h"
 #include "stage/minigame.h"
 #include "stage/surfaces.h"
@@ -145,6 +146,8 @@ struct Stage {
   Timer Chuva{"Chuva"};
   // The mini-game window TForm17 and its interpreter's state.
   MiniGameStage minigame;
+  // Window 1 (TForm14) and its chat panel.
+  ChatWindowStage chat;
 };
 
 }  // namespace corvant

@@ -123,6 +123,7 @@ class TextArea : public Element {
   enum class Frame { Standard, Line, None };
   Frame frame() const { return frame_; }
   void setFramed(bool on) { option(frame_, on ? Frame::Line : Frame::None); }
+  void setFrame(Frame frame) { option(frame_, frame); }
   // Shown above every page of its window rather than on its own page.
   bool floating() const { return floating_; }
   void setFloating(bool on) { option(floating_, on); }

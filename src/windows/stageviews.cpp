@@ -217,6 +217,8 @@ void TextAreaView::presentOptions() {
     e->setLineWidth(1);
   } else if (area_.frame() == TextArea::Frame::None) {
     e->setFrameStyle(QFrame::NoFrame);
+  } else {
+    e->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   }
   QTextOption option = e->document()->defaultTextOption();
   if (option.alignment() != area_.alignment()) {

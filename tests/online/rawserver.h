@@ -1,7 +1,8 @@
 #pragma once
 // A one-connection web server for the client's tests, doing what a real
 // server should not: it records the request and then answers with fixed
-// bytes, stalls, or streams without end.
+// bytes, stalls, or streams without end. Given a list of answers it takes
+// one connection for each, in turn (answers should close the connection).
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace corvant::testing {
 
@@ -17,7 +19,10 @@ class RawServer {
  public:
   enum class Mode { Answer, Stall, Flood };
 
-  explicit RawServer(Mode mode, std::string answer = {}) : mode_(mode), answer_(std::move(answer)) {
+  explicit RawServer(Mode mode, std::string answer = {})
+      : RawServer(mode, std::vector<std::string>{std::move(answer)}) {}
+  explicit RawServer(std::vector<std::string> answers) : RawServer(Mode::Answer, std::move(answers)) {}
+  RawServer(Mode mode, std::vector<std::string> answers) : mode_(mode), answers_(std::move(answers)) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -40,13 +45,23 @@ class RawServer {
   // The request as it arrived (head and body), once the reply has gone.
   std::string request() const {
     std::lock_guard lock(mutex_);
-    return request_;
+    return requests_.empty() ? std::string() : requests_.front();
+  }
+  // Every request so far, in the order they came.
+  std::vector<std::string> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
   }
 
  private:
   void serve() {
+    for (const std::string& answer : answers_)
+      if (!serveOne(answer)) return;
+  }
+
+  bool serveOne(const std::string& answer) {
     const int c = accept(fd_, nullptr, nullptr);
-    if (c < 0) return;
+    if (c < 0) return false;
     std::string text;
     char buffer[65536];
     while (text.find("\r\n\r\n") == std::string::npos) {
@@ -64,10 +79,10 @@ class RawServer {
     }
     {
       std::lock_guard lock(mutex_);
-      request_ = text;
+      requests_.push_back(text);
     }
     if (mode_ == Mode::Answer) {
-      send(c, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+      send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
     } else if (mode_ == Mode::Flood) {
       const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
       send(c, head.data(), head.size(), MSG_NOSIGNAL);
@@ -78,15 +93,16 @@ class RawServer {
       while (!done_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     close(c);
+    return true;
   }
 
   Mode mode_;
-  std::string answer_;
+  std::vector<std::string> answers_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> done_{false};
   mutable std::mutex mutex_;
-  std::string request_;
+  std::vector<std::string> requests_;
   std::thread thread_;
 };
 
