@@ -60,14 +60,20 @@ class RawServer {
   }
 
   bool serveOne(const std::string& answer) {
-    const int c = accept(fd_, nullptr, nullptr);
-    if (c < 0) return false;
+    int c = -1;
     std::string text;
     char buffer[65536];
-    while (text.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t n = recv(c, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
+    // A connection closed before it sends anything is the runtime's online
+    // check probing the port: it is not a request.
+    while (text.empty()) {
+      c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return false;
+      while (text.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(c, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+      }
+      if (text.empty()) close(c);
     }
     if (const auto length = text.find("Content-Length: "); length != std::string::npos) {
       const std::size_t want = text.find("\r\n\r\n") + 4 + std::stoul(text.substr(length + 16));
