@@ -34,7 +34,44 @@ struct MimeDeleter {
   void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
 
+// Runs a transfer through the multi interface, calling wait between its
+// steps; wait returning false abandons it.
+CURLcode run(CURL* easy, const std::function<bool()>& wait, bool& abandoned) {
+  CURLM* multi = curl_multi_init();
+  curl_multi_add_handle(multi, easy);
+  int running = 1;
+  while (running) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+    if (!running) break;
+    curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+    if (wait && !wait()) {
+      abandoned = true;
+      break;
+    }
+  }
+  CURLcode code = CURLE_OK;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) code = msg->data.result;
+  curl_multi_remove_handle(multi, easy);
+  curl_multi_cleanup(multi);
+  return code;
+}
+
 }  // namespace
+
+bool connects(const std::string& url, int timeoutMs, const std::function<bool()>& wait) {
+  initialiseOnce();
+  const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) return false;
+  curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy.get(), CURLOPT_CONNECT_ONLY, 1L);
+  curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+  bool abandoned = false;
+  return run(easy.get(), wait, abandoned) == CURLE_OK && !abandoned;
+}
 
 struct CurlHttpClient::Transfer {
   std::unique_ptr<CURL, EasyDeleter> easy{curl_easy_init()};
@@ -122,25 +159,8 @@ HttpReply CurlHttpClient::perform(Transfer& t) {
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>((readMs_ + 999) / 1000));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(kTotalTimeoutMs));
 
-  CURLM* multi = curl_multi_init();
-  curl_multi_add_handle(multi, easy);
-  int running = 1;
   bool abandoned = false;
-  while (running) {
-    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-    if (!running) break;
-    curl_multi_poll(multi, nullptr, 0, 10, nullptr);
-    if (wait_ && !wait_()) {
-      abandoned = true;
-      break;
-    }
-  }
-  CURLcode code = CURLE_OK;
-  int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left))
-    if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) code = msg->data.result;
-  curl_multi_remove_handle(multi, easy);
-  curl_multi_cleanup(multi);
+  const CURLcode code = run(easy, wait_, abandoned);
 
   HttpReply reply;
   long status = 0;

@@ -4,6 +4,7 @@
 // the wait function, which delivers window events, so a slow server never
 // freezes the window. The client's requests share one cookie store.
 #include <functional>
+#include <string>
 
 #include "runtime/http.h"
 
@@ -35,5 +36,10 @@ class CurlHttpClient : public HttpClient {
   int connectMs_ = 30000;
   int readMs_ = 30000;
 };
+
+// Whether a connection to the address's host and port opens within
+// timeoutMs (nothing is sent). The host name is looked up without holding
+// the window; wait runs between steps as for a request.
+bool connects(const std::string& url, int timeoutMs, const std::function<bool()>& wait);
 
 }  // namespace corvant::online

@@ -16,10 +16,11 @@ std::string& field(GameState& s, size_t object, size_t k) { return s.objectRecor
 
 }  // namespace
 
-std::string positionLine(const GameState& s) {
-  const MultiplayerState& mp = s.online.multiplayer;
-  return mp.player + "|" + s.posic + "|" + mp.tag;
+std::string positionLine(const GameState& s, const std::string& player) {
+  return player + "|" + s.posic + "|" + s.online.multiplayer.tag;
 }
+
+std::string positionLine(const GameState& s) { return positionLine(s, s.online.multiplayer.player); }
 
 HttpClient* withHeaders(HttpClient* http) {
   if (http) http->setRequestHeaders();

@@ -18,8 +18,10 @@ namespace corvant::online {
 // ..., the drop mark "*" (5), ...
 inline constexpr size_t kFieldsPerObject = 8;
 
-// player name | location | tag, as "Jog" carries it.
+// player name | location | tag, as "Jog" carries it: this player's, or with
+// the name a join is asking for.
 std::string positionLine(const GameState& s);
+std::string positionLine(const GameState& s, const std::string& player);
 
 // Applies the standard header set to the client and returns it (null stays
 // null, and the request then fails).

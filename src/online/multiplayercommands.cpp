@@ -121,7 +121,7 @@ void joinOrLeave(Runtime& rt) {
   MultiplayerState& mp = mpOf(rt);
   if (!mp.on) return;
   mp.error.clear();
-  const std::string position = player + "|" + rt.state.posic + "|" + mp.tag;
+  const std::string position = online::positionLine(rt.state, player);
   const std::string reply =
       get(rt, "MPentragrp.php", {{"Pfx", rt.state.saveName()}, {"Grp", group}, {"Opc", option}, {"Jog", position}});
   const auto data = online::successData(reply);

@@ -3,24 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/urlencode.h"
+
 namespace corvant::server::testing {
 
-// Every byte but letters and digits as %XX.
-inline std::string percentEncode(std::string_view bytes) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
-      out += c;
-    } else {
-      out += '%';
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    }
-  }
-  return out;
-}
+// Request values as the runtime encodes them.
+using text::percentEncode;
 
 // The bytes from first to last, in order.
 inline std::string byteRange(int first, int last) {
