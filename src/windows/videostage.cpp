@@ -31,6 +31,10 @@ constexpr qreal kForwardRate = 2.0;
 constexpr qint64 kReverseStepMs = 5000;
 // How often a deferred end script looks whether the runs have finished.
 constexpr int kIdleRetryMs = 20;
+// A local file loads in well under a second. Given a file that is not a
+// video, the multimedia back end now and then stays "loading" for good and
+// reports nothing; past this wait the video ends as one that cannot play.
+constexpr int kLoadTimeoutMs = 5000;
 
 }  // namespace
 
@@ -110,7 +114,17 @@ void VideoStage::play(const QUrl& source, const QRect& bounds) {
   video_->setAspectRatioMode(Qt::KeepAspectRatio);
   player_->setPlaybackRate(1.0);
   player_->play();
-  if (!player_->isAvailable()) reportFailure(QStringLiteral("no media back end is available"));
+  if (!player_->isAvailable()) return reportFailure(QStringLiteral("no media back end is available"));
+  watchLoad();
+}
+
+void VideoStage::watchLoad() {
+  const unsigned generation = generation_;
+  QTimer::singleShot(kLoadTimeoutMs, this, [this, generation] {
+    if (generation == generation_ && player_->mediaStatus() == QMediaPlayer::LoadingMedia) {
+      reportFailure(QStringLiteral("it did not finish loading"));
+    }
+  });
 }
 
 void VideoStage::control(const std::string& word) {

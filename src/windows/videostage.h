@@ -64,6 +64,8 @@ class VideoStage : public QObject, public VideoPlayer {
   // that it never starts in the middle of another run's lines.
   void runWhenIdle(const std::string& script);
   void reportFailure(const QString& why);
+  // Ends the video as a failure when it is still loading after a while.
+  void watchLoad();
   QPoint onScreen(QPoint videoPos) const;
   void hover(QPoint videoPos);
   void press(QMouseEvent* e, bool doubleClick);
