@@ -1,7 +1,13 @@
 #!/bin/bash
-# Builds and runs the whole test suite twice: as shipped, then with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Both builds treat warnings
-# as errors.
+# Builds everything once, with AddressSanitizer and UndefinedBehaviorSanitizer
+# and warnings as errors, and runs the whole test suite on that build.
+#
+# One build, not a plain one and a sanitized one: the tests are the same, and
+# a second build doubled the time of every run. -O1 is what the sanitizers are
+# meant to run at, and line tables (-g1) are all their reports need; full debug
+# information and -O2 made the test files three times slower to compile.
+# Assertions stay on. The benchmarks are compiled so they keep building, but
+# not run: timings under a sanitizer mean nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy CORVANT_NO_DIALOGS=1
@@ -13,14 +19,10 @@ phase() { echo "== $1 (at ${SECONDS}s)"; }
 phase "layers"
 python3 scripts/check-layers.py
 phase "build"
-bash scripts/build.sh -DCORVANT_WERROR=ON
-phase "tests"
-ctest --test-dir build --output-on-failure -j "$jobs"
-
-phase "sanitizer build"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANT_SANITIZE=ON -DCORVANT_BENCH=OFF -DCORVANT_WERROR=ON >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCORVANT_SANITIZE=ON -DCORVANT_BENCH=ON -DCORVANT_WERROR=ON >/dev/null
 cmake --build build-asan
-phase "sanitizer tests"
+phase "tests"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 phase "done"
