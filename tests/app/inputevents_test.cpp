@@ -61,7 +61,7 @@ QWidget* named(QWidget* w, const char* name, QRect geometry) {
 
 // A window with a picture, a label-sized cover over part of it, a hidden
 // component and a line edit.
-struct Window {
+struct TestWindow {
   QWidget window;
   QWidget* pic = named(new Surface(&window), "Pic", {10, 10, 100, 50});
   QWidget* cover = named(new Surface(&window), "Cover", {20, 20, 20, 20});
@@ -69,7 +69,7 @@ struct Window {
   QLineEdit* line = static_cast<QLineEdit*>(named(new QLineEdit(&window), "Line", {0, 110, 200, 24}));
   MouseLog log;
 
-  Window() {
+  TestWindow() {
     window.setObjectName("Main");
     window.setMouseTracking(true);
     window.resize(220, 140);
@@ -82,7 +82,7 @@ struct Window {
 }  // namespace
 
 TEST(HeadlessInput, AClickLandsOnWhatLiesOnTopAsAPlayersWould) {
-  Window w;
+  TestWindow w;
   EXPECT_EQ(clickAt(w.window, "Pic", {50, 30}), "");
   EXPECT_EQ(w.log.events, (std::vector<std::string>{"Pic move 50,30", "Pic press 50,30", "Pic release 50,30"}));
 
@@ -105,7 +105,7 @@ TEST(HeadlessInput, AClickLandsOnWhatLiesOnTopAsAPlayersWould) {
 }
 
 TEST(HeadlessInput, AClickThatNoPlayerCouldMakeIsRefused) {
-  Window w;
+  TestWindow w;
   const struct {
     const char* surface;
     QPoint at;
@@ -125,7 +125,7 @@ TEST(HeadlessInput, AClickThatNoPlayerCouldMakeIsRefused) {
 }
 
 TEST(HeadlessInput, KeysAndTypedTextGoWhereTheKeyboardIs) {
-  Window w;
+  TestWindow w;
   w.line->setFocus();
   typeText(w.window, QString::fromUtf8("Ab \xC3\xA9!"));
   EXPECT_EQ(w.line->text().toStdString(), "Ab \xC3\xA9!");

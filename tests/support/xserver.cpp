@@ -32,11 +32,11 @@ std::optional<QRegion> boundingShape(WId window) {
   int bx, by, cx, cy;
   unsigned bw, bh, cw, ch;
   if (XShapeQueryExtension(display, &eventBase, &errorBase) &&
-      XShapeQueryExtents(display, static_cast<Window>(window), &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw,
+      XShapeQueryExtents(display, static_cast<::Window>(window), &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy, &cw,
                          &ch) &&
       bounding) {
     int count = 0, ordering = 0;
-    XRectangle* rects = XShapeGetRectangles(display, static_cast<Window>(window), ShapeBounding, &count, &ordering);
+    XRectangle* rects = XShapeGetRectangles(display, static_cast<::Window>(window), ShapeBounding, &count, &ordering);
     QRegion region;
     for (int i = 0; i < count; ++i) region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
     if (rects) XFree(rects);
