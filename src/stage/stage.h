@@ -12,6 +12,7 @@
 
 #include "stage/chat.h"
 #include "stage/drawing.h"
+#include "stage/floating.h"
 #include "stage/minigame.h"
 #include "stage/surfaces.h"
 #include "stage/textviewer.h"
@@ -146,8 +147,17 @@ struct Stage {
   Timer Chuva{"Chuva"};
   // The mini-game window TForm17 and its interpreter's state.
   MiniGameStage minigame;
-  // Window 1 (TForm14) and its chat panel.
-  ChatWindowStage chat;
+  // The floating picture windows 1, 2 and 3 (TForm14, TForm15, TForm16),
+  // and the chat panel inside window 1.
+  FloatingWindowStage window1{1, 2000};
+  FloatingWindowStage window2{2, 1000};
+  FloatingWindowStage window3{3, 1000};
+  ChatWindowStage chat{window1.window, window1.Pan};
+
+  // Floating window 1, 2 or 3; nullptr for any other number.
+  FloatingWindowStage* floating(int n) {
+    return n == 1 ? &window1 : n == 2 ? &window2 : n == 3 ? &window3 : nullptr;
+  }
 };
 
 }  // namespace corvant
