@@ -5,6 +5,7 @@
 //
 // Components keep the game's own names, the ones its documentation and
 // every game script speak of.
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 
@@ -28,13 +29,31 @@ struct MonitorMargins {
 
 // The monitor of model "4": the game picture scaled between two bars.
 struct MonitorStage {
+  MonitorStage() {
+    // The subtitle: white over a maroon shadow, in 24-pixel Arial, wrapped
+    // over the picture; the command box in bold Courier New.
+    QFont subtitle(QStringLiteral("Arial"));
+    subtitle.setPixelSize(24);
+    for (TextLabel* label : {&Sombra, &Legda}) {
+      label->setFont(subtitle);
+      label->setWordWrap(true);
+      label->setSeeThrough(true);
+    }
+    Sombra.setColours(std::nullopt, QColor(0x80, 0, 0));
+    Legda.setColours(std::nullopt, QColor(Qt::white));
+    QFont command(QStringLiteral("Courier New"));
+    command.setPixelSize(19);
+    command.setBold(true);
+    Inpt4.setFont(command);
+  }
+
   Window window{"TForm10", QRect(0, 0, 729, 468), true};
   Element ShpTop{"ShpTop", QRect(0, 0, 65, 65)};
   Element ShpBot{"ShpBot", QRect(0, 0, 65, 65)};
   Element PanMon{"PanMon", QRect(0, 0, 656, 451)};
   PictureSurface Monitor{"Monitor", QRect(0, 0, 640, 420)};
-  TextLabel Sombra{"Sombra", QRect(), true};
-  TextLabel Legda{"Legda", QRect(), true};
+  TextLabel Sombra{"Sombra", QRect(140, 285, 113, 27), true};
+  TextLabel Legda{"Legda", QRect(125, 275, 113, 27), true};
   LineInput Inpt4{"Inpt4", QRect(50, 5, 185, 26), true};
   // The text viewer's panel on the monitor (moSbx, moFnd, moImg, moLb0, moLb1).
   TextViewerPanel memo;
