@@ -187,6 +187,7 @@ void runWindowScript(Runtime& rt, const std::string& name) {
     throw ScriptError("Scripts started inside one another " + std::to_string(kNestedRunLimit) +
                       " deep without ending; " + name + " was not run. Does a script start itself?");
   LineList lines(std::move(*read));
+  const std::string interrupted = s.script;
   const RunScope scope(rt.interp);
   {
     const WindowRunScope swapped(s, lines);
@@ -194,9 +195,11 @@ void runWindowScript(Runtime& rt, const std::string& name) {
       lineLoop(rt, true);
     } catch (...) {
       // The innermost failure names the place; the scope is about to put
-      // the interrupted script back.
+      // the interrupted script back. A run the window's script started (or
+      // a script it switched to) failed in a script of its own.
+      const std::string& failed = s.script != interrupted ? s.script : name;
       if (s.driver.windowFailureAt.empty())
-        s.driver.windowFailureAt = "Script: " + name + ".scp, line " + std::to_string(s.driver.lineIndex) + "\n" +
+        s.driver.windowFailureAt = "Script: " + failed + ".scp, line " + std::to_string(s.driver.lineIndex) + "\n" +
                                    text::trim(rt.interp.sourceLine);
       throw;
     }

@@ -19,7 +19,9 @@
 #include "presentation/floating.h"
 #include "presentation/layout.h"
 #include "presentation/pictures.h"
+#include "runtime/config.h"
 #include "runtime/files.h"
+#include "runtime/scripterror.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 
@@ -112,7 +114,14 @@ void refresh(Runtime& rt, FloatingWindowStage& w, const Params&) {
 void timerOn(Runtime& rt, FloatingWindowStage& w, const Params& p) {
   w.timerScript = p.text(3);
   const std::optional<int> interval = p.numberIfAny(4);
-  w.RealTime.start(interval ? *interval : w.RealTime.interval());
+  const int ms = interval ? *interval : w.RealTime.interval();
+  // An interval of 0 or less is a clock that never ticks, not one that
+  // ticks without pause.
+  if (ms > 0) w.RealTime.start(ms);
+  else {
+    w.RealTime.setInterval(ms);
+    w.RealTime.stop();
+  }
   rt.pumpEvents();
 }
 
@@ -190,10 +199,8 @@ void drawLink(Runtime& rt, FloatingWindowStage& w, const Params& p) {
 void setUp(Runtime& rt, FloatingWindowStage& w, const Params& p) {
   Stage& st = rt.stage;
   const std::string name = p.text(2);
-  if (!st.BufShp.picture().isNull()) {
-    st.BufShp.picture().fill(st.BufShp.canvas.brush);
-    st.BufShp.update();
-  }
+  // Cleared, so a picture that cannot be read leaves nothing behind it.
+  st.BufShp.setPicture(QImage());
   QImage picture;
   if (pictureExists(rt, name)) {
     loadPicture(rt, name, Surface::BufShp);
@@ -209,6 +216,13 @@ void setUp(Runtime& rt, FloatingWindowStage& w, const Params& p) {
     return truncated((n ? *n : own) * s);
   };
   const QSize size(extent(p.text(5), picture.width()), extent(p.text(6), picture.height()));
+  // A window of no pixels could never be seen again, and one of millions
+  // would take all the memory there is.
+  auto fits = [](int side) { return side >= 1 && side <= cfg::kMaxWindowSide; };
+  if (!fits(size.width()) || !fits(size.height()))
+    throw ScriptError("Window " + std::to_string(w.number()) + " cannot be " + std::to_string(size.width()) + " x " +
+                      std::to_string(size.height()) + " pixels: each side must be 1 to " +
+                      std::to_string(cfg::kMaxWindowSide));
   w.window.setGeometry(QRect(floatingScreenPosition(rt, scaled(rt, p.text(3)), scaled(rt, p.text(4))), size));
   w.Pan.setGeometry(QRect(QPoint(0, 0), size));
   w.Imp.setGeometry(QRect(QPoint(0, 0), size));

@@ -116,6 +116,17 @@ TEST_F(Floating, SetUpSizesFollowTheScaleAndMissingPicturesGiveABlankOne) {
   window({"3", "nothing.png"});
   EXPECT_EQ(w(3).window.size(), QSize(300, 200));
   EXPECT_EQ(w(3).Imp.picture().size(), QSize(300, 200));
+  // A picture that is there but cannot be read counts as missing.
+  g.folder.writeRaw("broken.bmp", "BM not a picture");
+  window({"3", "pic.bmp"});
+  window({"3", "broken.bmp"});
+  EXPECT_EQ(w(3).window.size(), QSize(300, 200));
+  // A window of no pixels, or of more than a screen could ever hold, fails
+  // the run and stays as it was.
+  EXPECT_FALSE(run({"janela= 3,pic.bmp,0,0,0,10"}));
+  EXPECT_FALSE(run({"janela= 3,pic.bmp,0,0,10,9000"}));
+  EXPECT_EQ(g.host.errors.size(), 2u);
+  EXPECT_EQ(w(3).window.size(), QSize(300, 200));
 }
 
 TEST_F(Floating, AlignPlacesTheWindowUnderTheMonitorPictureInModel4) {
@@ -181,6 +192,9 @@ TEST_F(Floating, TimeOnSetsTheScriptAndKeepsTheIntervalWhenNoneIsGiven) {
   window({"2", "timeoff"});
   EXPECT_FALSE(w(2).RealTime.isActive());
   EXPECT_EQ(w(2).timerScript, "tock");
+  // No interval at all is a clock that does not tick.
+  window({"2", "timeon", "tock", "0"});
+  EXPECT_FALSE(w(2).RealTime.isActive());
 }
 
 TEST_F(Floating, ClearFillsTheBufferAndOnlyRefreshShowsIt) {
