@@ -11,7 +11,6 @@
 
 #include <string>
 
-#include "stage/canvas.h"
 #include "stage/surfaces.h"
 
 namespace corvant {
