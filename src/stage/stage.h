@@ -174,9 +174,7 @@ struct Stage {
   ChatWindowStage chat{window1.window, window1.Pan};
 
   // Floating window 1, 2 or 3; nullptr for any other number.
-  FloatingWindowStage* floating(int n) {
-    return n == 1 ? &window1 : n == 2 ? &window2 : n == 3 ? &window3 : nullptr;
-  }
+  FloatingWindowStage* floating(int n) { return n == 1 ? &window1 : n == 2 ? &window2 : n == 3 ? &window3 : nullptr; }
 };
 
 }  // namespace corvant

@@ -3,11 +3,11 @@
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QRegion>
-#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegion>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-
 
 namespace corvant {
 namespace {
@@ -162,7 +161,8 @@ void WindowView::presentOptions() {
   QWidget* w = widget_;
   if (!w) return;
   w->setEnabled(window_.isEnabled());
-  if (const std::optional<bool> top = window_.staysOnTop(); top && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != *top) {
+  if (const std::optional<bool> top = window_.staysOnTop();
+      top && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != *top) {
     // A window changes its flags hidden; it shows again as it was.
     const bool shown = w->isVisible();
     w->setWindowFlag(Qt::WindowStaysOnTopHint, *top);
@@ -177,7 +177,8 @@ void shapeWindowTo(QWidget& widget, const QImage& picture) {
   // would answer the mouse through what looks like its picture.
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     static bool said = false;
-    if (!said) std::fprintf(stderr, "corvant: this window system cannot cut windows to their pictures; they stay rectangular\n");
+    if (!said)
+      std::fprintf(stderr, "corvant: this window system cannot cut windows to their pictures; they stay rectangular\n");
     said = true;
     return;
   }

@@ -101,9 +101,9 @@ TEST_F(Floating, SetUpSizesFollowTheScaleAndMissingPicturesGiveABlankOne) {
     std::string width, height;
     QSize size;
   } cases[] = {
-      {"", "", {40, 20}},         // empty: the picture's own size
-      {"big", "x", {80, 40}},     // not a number: the picture's, scaled
-      {"30", "7", {60, 14}},      // a number: scaled
+      {"", "", {40, 20}},      // empty: the picture's own size
+      {"big", "x", {80, 40}},  // not a number: the picture's, scaled
+      {"30", "7", {60, 14}},   // a number: scaled
   };
   for (const Case& c : cases) {
     window({"3", "pic.bmp", "0", "0", c.width, c.height});
@@ -201,7 +201,8 @@ TEST_F(Floating, ClearFillsTheBufferAndOnlyRefreshShowsIt) {
   g.rt.state.text.backgroundColour = "102030";
   window({"2", "pic.bmp"});
   window({"2", "clear"});
-  for (QPoint at : {QPoint(0, 0), QPoint(39, 19), QPoint(20, 10)}) EXPECT_EQ(buffer(2, at.x(), at.y()), qRgb(0x10, 0x20, 0x30));
+  for (QPoint at : {QPoint(0, 0), QPoint(39, 19), QPoint(20, 10)})
+    EXPECT_EQ(buffer(2, at.x(), at.y()), qRgb(0x10, 0x20, 0x30));
   window({"2", "clear", "2", "3", "4", "5", "FF0000"});
   EXPECT_EQ(buffer(2, 2, 3), qRgb(255, 0, 0));
   EXPECT_EQ(buffer(2, 5, 7), qRgb(255, 0, 0));
@@ -321,8 +322,8 @@ TEST_F(Floating, LinksFillTheWindowsGroupAndWrapAfterTwenty) {
 }
 
 TEST_F(Floating, TheEndOfARunShowsTheBuffersOfShowingWindowsAndCutsThem) {
-  ASSERT_TRUE(run({"janela= 2,pic.bmp,0,0,,,x", "janela= 2,on", "janela= 2,clear,5,5,2,2,FFFF00",
-                   "janela= 3,pic.bmp", "janela= 3,clear,,,,,FFFF00"}));
+  ASSERT_TRUE(run({"janela= 2,pic.bmp,0,0,,,x", "janela= 2,on", "janela= 2,clear,5,5,2,2,FFFF00", "janela= 3,pic.bmp",
+                   "janela= 3,clear,,,,,FFFF00"}));
   EXPECT_EQ(w(2).Imp.picture().pixel(5, 5), qRgb(255, 255, 0));
   // Window 3 does not show: its picture waits.
   EXPECT_EQ(w(3).Imp.picture().pixel(5, 5), qRgb(0, 0, 255));
@@ -426,11 +427,11 @@ TEST_F(Floating, PressesRunTargetsByTheWindowsRules) {
     bool runs;           // job ran
     std::string script;  // the current script afterwards
   } cases[] = {
-      {1, {2, 2}, true, "job"},     // "*job": a fresh run of job
-      {1, {12, 2}, true, "main"},   // "job": its lines run directly
-      {2, {2, 2}, true, "job"},     // windows 2 and 3: always a fresh run
-      {2, {12, 2}, false, "main"},  // no target: nothing
-      {2, {40, 40}, false, "main"}, // no link
+      {1, {2, 2}, true, "job"},      // "*job": a fresh run of job
+      {1, {12, 2}, true, "main"},    // "job": its lines run directly
+      {2, {2, 2}, true, "job"},      // windows 2 and 3: always a fresh run
+      {2, {12, 2}, false, "main"},   // no target: nothing
+      {2, {40, 40}, false, "main"},  // no link
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(g.freshRun("main"));

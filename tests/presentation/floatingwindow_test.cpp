@@ -81,8 +81,7 @@ TEST_F(FloatingWindows, TheClockAndStayingOnTopFollowTheScript) {
 }
 
 TEST_F(FloatingWindows, ThePictureDragsTheWindowAndShowsTheLinksCursor) {
-  ASSERT_TRUE(run({"janela= 2,pic.bmp", "janela= 2,lnk,a,go,20,5,10,10,2",
-                   "janela= 2,on", "janela= 2,align,100,100"}));
+  ASSERT_TRUE(run({"janela= 2,pic.bmp", "janela= 2,lnk,a,go,20,5,10,10,2", "janela= 2,on", "janela= 2,align,100,100"}));
   TForm15& w = w2();
   w.move(200, 150);
   send(w.Imp, QEvent::MouseMove, {25, 8}, Qt::NoButton);
@@ -154,13 +153,13 @@ TEST(FloatingWindowPlace, ACornerStaysOnTheNearestScreen) {
   struct Case {
     QRect window, kept;
   } cases[] = {
-      {{100, 100, 200, 100}, {100, 100, 200, 100}},     // on a screen: stays
-      {{980, 100, 200, 100}, {980, 100, 200, 100}},     // across two: stays
-      {{-190, 100, 200, 100}, {-168, 100, 200, 100}},   // 10 pixels on: 32 come back
+      {{100, 100, 200, 100}, {100, 100, 200, 100}},    // on a screen: stays
+      {{980, 100, 200, 100}, {980, 100, 200, 100}},    // across two: stays
+      {{-190, 100, 200, 100}, {-168, 100, 200, 100}},  // 10 pixels on: 32 come back
       {{-5000, -5000, 200, 100}, {-168, -68, 200, 100}},
-      {{5000, 700, 200, 100}, {1768, 568, 200, 100}},   // the second screen is nearer
-      {{-50, 300, 20, 10}, {0, 300, 20, 10}},           // smaller than the corner: all of it
-      {{1500, 620, 100, 100}, {1500, 568, 100, 100}},   // under the lower screen
+      {{5000, 700, 200, 100}, {1768, 568, 200, 100}},  // the second screen is nearer
+      {{-50, 300, 20, 10}, {0, 300, 20, 10}},          // smaller than the corner: all of it
+      {{1500, 620, 100, 100}, {1500, 568, 100, 100}},  // under the lower screen
   };
   for (const Case& c : cases)
     EXPECT_EQ(FloatingWindowView::keptReachable(c.window, screens), c.kept) << c.window.x() << "," << c.window.y();

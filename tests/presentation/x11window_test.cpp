@@ -12,11 +12,11 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "windows/forms.h"
-#include "windows/htmlview.h"
 #include "presentation/shapedgame.h"
 #include "support/program.h"
 #include "support/xserver.h"
+#include "windows/forms.h"
+#include "windows/htmlview.h"
 
 using namespace corvant;
 
