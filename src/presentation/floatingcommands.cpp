@@ -102,9 +102,7 @@ void style(Runtime& rt, FloatingWindowStage& w, const Params& p) {
   c.font.setUnderline(at(2, 'U'));
 }
 
-void clearLinks(Runtime& rt, FloatingWindowStage& w, const Params&) {
-  rt.state.links.clearGroup(floatingLinkGroup(w));
-}
+void clearLinks(Runtime& rt, FloatingWindowStage& w, const Params&) { rt.state.links.clearGroup(floatingLinkGroup(w)); }
 
 void refresh(Runtime& rt, FloatingWindowStage& w, const Params&) {
   showDrawingBuffer(w);
@@ -257,6 +255,7 @@ struct SubCommandEntry {
   SubCommand run;
 };
 
+// clang-format off
 const SubCommandEntry kSubCommands[] = {
     {"on", show},
     {"off", hide},
@@ -281,6 +280,7 @@ const SubCommandEntry kSubCommands[] = {
     {"tic", drawLink},
     {"prt", drawLink},
 };
+// clang-format on
 
 void windowCommand(Runtime& rt) {
   // Read whole at once: several steps let events in, and a run they start
