@@ -468,3 +468,34 @@ TEST_F(Floating, DraggingThePictureMovesTheWindowWhileTheButtonIsHeld) {
   floatingPointerMove(g.rt, w(2), {50, 50}, true);
   EXPECT_EQ(w(2).window.pos(), QPoint(305, 220));
 }
+
+TEST_F(Floating, ToTheFrontOnlyWhileShowing) {
+  struct Requests : ElementView {
+    void present(StageChange change) override { raises += change == StageChange::Raise; }
+    int raises = 0;
+  } requests;
+  FloatingWindowStage& f = w(2);
+  f.window.bind(&requests);
+  for (const char* word : {"foco", "top"}) window({"2", word});
+  EXPECT_EQ(requests.raises, 0);
+  window({"2", "on"});
+  const int pumps = g.host.pumps;
+  for (const char* word : {"foco", "top"}) window({"2", word});
+  EXPECT_EQ(requests.raises, 2);
+  EXPECT_EQ(g.host.pumps, pumps + 2);
+  f.window.bind(nullptr);
+}
+
+TEST_F(Floating, AWindowScriptCountsAsANestedRun) {
+  g.script("tick", {"reg= 7,ran"});
+  window({"3", "timeon", "tick"});
+  // As deep as runs may nest: the tick is refused like any further run.
+  g.rt.interp.runDepth = 200;
+  floatingTimerTick(g.rt, w(3));
+  g.rt.interp.runDepth = 0;
+  EXPECT_EQ(g.reg(7), "");
+  ASSERT_EQ(g.host.errors.size(), 1u);
+  EXPECT_TRUE(text::contains(g.host.errors[0], "tick was not run")) << g.host.errors[0];
+  floatingTimerTick(g.rt, w(3));
+  EXPECT_EQ(g.reg(7), "ran");
+}
