@@ -44,8 +44,8 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   form1_ = std::make_unique<TForm1>(rt_, launch);
   form10_ = std::make_unique<TForm10>(rt_);
   form14_ = std::make_unique<TForm14>(rt_);
-  form15_ = std::make_unique<TForm15>();
-  form16_ = std::make_unique<TForm16>();
+  form15_ = std::make_unique<TForm15>(rt_);
+  form16_ = std::make_unique<TForm16>(rt_);
   form17_ = std::make_unique<TForm17>(rt_);
   form1F_ = std::make_unique<TForm1F>(rt_);
   form3_ = std::make_unique<TForm3>(rt_);

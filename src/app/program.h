@@ -45,6 +45,9 @@ class Program {
   TForm10& monitorWindow() { return *form10_; }
   TForm1F& backdropWindow() { return *form1F_; }
   TForm17& miniGameWindow() { return *form17_; }
+  TForm14& window1() { return *form14_; }
+  TForm15& window2() { return *form15_; }
+  TForm16& window3() { return *form16_; }
 
  private:
   // How long the exit step waits for the server when leaving the group.

@@ -74,5 +74,7 @@ void registerCloudCommands(CommandTable&);
 void registerMultiplayerCommands(CommandTable&);
 // mp_chat: the chat panel of window 1.
 void registerChatCommands(CommandTable&);
+// janela=, window=, jan=, win=: the floating picture windows 1, 2 and 3.
+void registerFloatingWindowCommands(CommandTable&);
 
 }  // namespace corvant

@@ -55,6 +55,7 @@ void registerAllCommands(CommandTable& table) {
   registerCloudCommands(table);
   registerMultiplayerCommands(table);
   registerChatCommands(table);
+  registerFloatingWindowCommands(table);
 }
 
 }  // namespace corvant

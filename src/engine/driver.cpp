@@ -152,6 +152,61 @@ void run(Runtime& rt, std::string name, int start) {
   recall(rt);
 }
 
+namespace {
+
+// Puts the interrupted script's lines, line and name back when a window
+// script ends, however it ends.
+class WindowRunScope {
+ public:
+  WindowRunScope(GameState& s, LineList& lines) : s_(s), lines_(lines), index_(s.driver.lineIndex), script_(s.script) {
+    s_.driver.lines.swap(lines_);
+    s_.driver.lineIndex = 0;
+  }
+  ~WindowRunScope() {
+    s_.driver.lines.swap(lines_);
+    s_.driver.lineIndex = index_;
+    s_.script = script_;
+  }
+  WindowRunScope(const WindowRunScope&) = delete;
+  WindowRunScope& operator=(const WindowRunScope&) = delete;
+
+ private:
+  GameState& s_;
+  LineList& lines_;
+  int index_;
+  std::string script_;
+};
+
+}  // namespace
+
+void runWindowScript(Runtime& rt, const std::string& name) {
+  GameState& s = rt.state;
+  auto read = readLocalPlainScript(s, name);
+  if (!read) return;
+  if (rt.interp.runDepth >= kNestedRunLimit)
+    throw ScriptError("Scripts started inside one another " + std::to_string(kNestedRunLimit) +
+                      " deep without ending; " + name + " was not run. Does a script start itself?");
+  LineList lines(std::move(*read));
+  const std::string interrupted = s.script;
+  const RunScope scope(rt.interp);
+  {
+    const WindowRunScope swapped(s, lines);
+    try {
+      lineLoop(rt, true);
+    } catch (...) {
+      // The innermost failure names the place; the scope is about to put
+      // the interrupted script back. A run the window's script started (or
+      // a script it switched to) failed in a script of its own.
+      const std::string& failed = s.script != interrupted ? s.script : name;
+      if (s.driver.windowFailureAt.empty())
+        s.driver.windowFailureAt = "Script: " + failed + ".scp, line " + std::to_string(s.driver.lineIndex) + "\n" +
+                                   text::trim(rt.interp.sourceLine);
+      throw;
+    }
+  }
+  rt.pumpEvents();
+}
+
 void quickRun(Runtime& rt, const std::string& name) {
   GameState& s = rt.state;
   if (!plainScriptExists(s, name)) return;

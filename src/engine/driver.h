@@ -20,6 +20,15 @@ void runFromLabel(Runtime& rt, const std::string& target);
 // script and line back.
 void runTimerTick(Runtime& rt);
 
+// A floating window's script: the lines of name + ".scp" (read afresh, never
+// fetched; a missing file does nothing) run from the first in place of the
+// current script's lines, on a line list of their own, through the
+// interpreter and the trace as any run's lines. No reset and no end-of-run
+// steps; the current script's lines, line and name are back as they were
+// afterwards, also when the window's script fails. Pending events are let in
+// at the end.
+void runWindowScript(Runtime& rt, const std::string& name);
+
 // The command interpreter: interprets the line at the line index and
 // whatever it chains to.
 void interpretLine(Runtime& rt);

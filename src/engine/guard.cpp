@@ -1,6 +1,7 @@
 #include "engine/guard.h"
 
 #include <exception>
+#include <utility>
 
 #include "runtime/scripterror.h"
 #include "engine/runtime.h"
@@ -28,7 +29,11 @@ bool runGuarded(Runtime& rt, const std::function<void()>& work) {
   // instead of only moving the line index of a run that no longer exists.
   rt.state.driver.runInProgress = false;
   rt.trace->write(rt.interp.trace + " <--- " + message);
-  rt.host.runFailed(message + "\n\n" + where(rt));
+  // A window script that failed has already put the script it interrupted
+  // back; it left word of where it failed.
+  std::string at = std::exchange(rt.state.driver.windowFailureAt, {});
+  if (at.empty()) at = where(rt);
+  rt.host.runFailed(message + "\n\n" + at);
   return false;
 }
 

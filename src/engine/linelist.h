@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/commandtable.h"
@@ -45,6 +46,13 @@ class LineList {
   auto begin() const { return lines_.begin(); }
   auto end() const { return lines_.end(); }
   bool operator==(const std::vector<std::string>& other) const { return lines_ == other; }
+  // Trades places with another list, with all it worked out about its lines.
+  void swap(LineList& other) noexcept {
+    lines_.swap(other.lines_);
+    std::swap(labelsIndexed_, other.labelsIndexed_);
+    labels_.swap(other.labels_);
+    parsed_.swap(other.parsed_);
+  }
 
   // The first line whose trimmed text is ":" + name.
   std::optional<int> findLabel(std::string_view name) const;

@@ -74,6 +74,12 @@ bool plainScriptExists(const GameState& state, std::string_view name) {
   return files::exists(scriptPath(state, name, ".scp"));
 }
 
+std::optional<std::vector<std::string>> readLocalPlainScript(const GameState& state, std::string_view name) {
+  const QString path = scriptPath(state, name, ".scp");
+  if (!files::exists(path)) return std::nullopt;
+  return readOrFail(path);
+}
+
 std::optional<std::vector<std::string>> loadScriptLines(const GameState& state, std::string_view name) {
   const bool scrambled = state.config.at(cfg::kScrambled) == "x";
   fetchBeforeRead(state, std::string(name) + (scrambled ? ".scx" : ".scp"));

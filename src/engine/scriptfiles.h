@@ -32,6 +32,11 @@ bool scriptExists(const GameState& state, std::string_view name);
 // script need.
 bool plainScriptExists(const GameState& state, std::string_view name);
 
+// The plain ".scp" file as it is in the adventure folder, never fetched from
+// the server first; nothing when it does not exist. A file that exists but
+// cannot be read fails the run.
+std::optional<std::vector<std::string>> readLocalPlainScript(const GameState& state, std::string_view name);
+
 std::optional<int> findLabel(const std::vector<std::string>& lines, std::string_view name);
 std::string listLabels(const std::vector<std::string>& lines);
 // For the trace of a label line ":" + name: where the name is used.

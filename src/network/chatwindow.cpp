@@ -28,11 +28,9 @@ bool isEnter(const QEvent* event) {
 
 }  // namespace
 
-TForm14::TForm14(Runtime& rt)
-    : AuxiliaryWindow(QStringLiteral("TForm14"), Qt::Tool | Qt::FramelessWindowHint), rt_(rt) {
+TForm14::TForm14(Runtime& rt) : FloatingWindow(rt, rt.stage.window1) {
   ChatWindowStage& st = rt_.stage.chat;
-  views_.add(std::make_unique<WindowView>(st.window, *this));
-  Pan = views_.bind<PlainView>(st.Pan, named(new QWidget(this), st.Pan));
+  // Made after the window's picture, so the panel lies above it.
   Chat = views_.bind<PlainView>(st.Chat, named(new QWidget(Pan), st.Chat));
   Parts = views_.bind<ListBoxView>(st.Parts, named(new QListWidget(Chat), st.Parts));
   Texto = views_.bind<RichTextView>(st.Texto, named(new QTextEdit(Chat), st.Texto));
@@ -65,7 +63,7 @@ bool TForm14::eventFilter(QObject* watched, QEvent* event) {
   const bool onTexto = watched == Texto || watched == Texto->viewport();
   if (onTexto && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
     online::chatConversationTouched(rt_);
-  return AuxiliaryWindow::eventFilter(watched, event);
+  return FloatingWindow::eventFilter(watched, event);
 }
 
 }  // namespace corvant

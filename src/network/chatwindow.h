@@ -9,16 +9,16 @@ class QTimer;
 
 namespace corvant {
 
-// The chat window, which is also floating window 1. It presents the chat
-// panel of the stage and hands the poll's ticks, Enter in the typing line
-// and touches of the conversation to the chat's own steps.
-class TForm14 : public AuxiliaryWindow {
+// Floating window 1, which also carries the chat. Above its picture, in its
+// panel Pan, it presents the chat panel of the stage and hands the poll's
+// ticks, Enter in the typing line and touches of the conversation to the
+// chat's own steps.
+class TForm14 : public FloatingWindow {
   Q_OBJECT
  public:
   explicit TForm14(Runtime& rt);
   ~TForm14() override;
 
-  QWidget* Pan = nullptr;
   QWidget* Chat = nullptr;
   QListWidget* Parts = nullptr;
   QTextEdit* Texto = nullptr;
@@ -27,10 +27,6 @@ class TForm14 : public AuxiliaryWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  Runtime& rt_;
-  StageViews views_;
 };
 
 }  // namespace corvant

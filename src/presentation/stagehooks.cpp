@@ -10,6 +10,7 @@
 #include "engine/scriptfiles.h"
 #include "media/music.h"
 #include "media/video.h"
+#include "presentation/floating.h"
 #include "presentation/htmlpage.h"
 #include "presentation/layout.h"
 #include "presentation/overlay.h"
@@ -97,6 +98,9 @@ void StageHooks::reloadTextSettings() {
   clearSubtitles(rt_);
   if (rt_.stage.Abok1.currentIndex() == Stage::Page2) html::rebuildPage(rt_.state);
 }
+
+// The floating windows show what was drawn for them and take their shapes.
+void StageHooks::redrawAuxiliaryWindows() { refreshFloatingWindows(rt_); }
 
 void StageHooks::refreshAfterRun() {
   Stage& st = rt_.stage;

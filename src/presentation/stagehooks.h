@@ -24,6 +24,7 @@ class StageHooks : public RunHooks {
   void resetLinksForScriptSwitch() override;
   void reloadTextSettings() override;
   void refreshAfterRun() override;
+  void redrawAuxiliaryWindows() override;
   void prepareRunSurfaces() override;
 
  private:

@@ -242,6 +242,12 @@ void monitorPointerPress(Runtime& rt, QPoint pos) {
   });
 }
 
+void monitorSubtitlePress(Runtime& rt) {
+  // A copy: the run clears the click script.
+  const std::string script = rt.state.screen.clickScript;
+  if (!script.empty()) runGuarded(rt, [&] { freshRun(rt, script); });
+}
+
 void monitorPointerRelease(Runtime& rt, QPoint pos) {
   GameState& s = rt.state;
   if (s.links.hovered < 0) return;

@@ -72,6 +72,10 @@ void monitorPointerMove(Runtime& rt, QPoint pos);
 void monitorPointerPress(Runtime& rt, QPoint pos);
 void monitorPointerRelease(Runtime& rt, QPoint pos);
 
+// A press on the monitor's subtitle or its shadow: the click script runs,
+// when there is one, as beside every area of the picture.
+void monitorSubtitlePress(Runtime& rt);
+
 // A key pressed and released anywhere in the game's windows: the held key
 // `stop` and `inkey` read (a virtual-key code, 0 for none). A key held down
 // repeats without changing what was first recorded.

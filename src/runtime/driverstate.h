@@ -20,6 +20,13 @@ struct DriverState {
   std::string triggerScript;
   std::string timerScript;
   std::string visitLogName;
+
+  // A window's timer script is running; the windows' ticks never run
+  // inside one another.
+  bool windowScriptRunning = false;
+  // Where a window script failed, for the error box: by the time the box
+  // shows, the interrupted script's lines and line are back in place.
+  std::string windowFailureAt;
 };
 
 }  // namespace corvant

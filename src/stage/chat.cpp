@@ -18,7 +18,7 @@ QStringList RichTextArea::plainLines() const {
   return out;
 }
 
-ChatWindowStage::ChatWindowStage() {
+ChatWindowStage::ChatWindowStage(Window& window, Element& pan) : window(window), Pan(pan) {
   Chat.setColours(QColor(0x80, 0x80, 0x80), std::nullopt);
   Parts.setSorted(true);
   Texto.setFramed(false);

@@ -1,8 +1,8 @@
 #pragma once
-// Window 1 (TForm14) as far as its chat panel needs it: the window, its
-// panel Pan, and the chat panel with the participants, the conversation,
-// the typing line and the poll's clock. The window's picture, links and
-// timer script are not here yet.
+// The chat panel of window 1 (TForm14): the participants, the conversation,
+// the typing line and the poll's clock. The window and its panel Pan are
+// floating window 1's (stage/floating.h); the panel lies inside Pan, above
+// the window's picture.
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -90,10 +90,11 @@ class RichTextArea : public Element {
 };
 
 struct ChatWindowStage {
-  ChatWindowStage();
+  ChatWindowStage(Window& window, Element& pan);
 
-  Window window{"TForm14", QRect(0, 0, 150, 150), true};
-  Element Pan{"Pan", QRect(0, 0, 150, 150)};
+  // Window 1 and its panel.
+  Window& window;
+  Element& Pan;
   // The chat panel, inside Pan, and its three parts. Until a game lays it
   // out it fills Pan as a layout of Pan's size would.
   Element Chat{"Chat", QRect(0, 0, 150, 150), true};

@@ -5,6 +5,7 @@
 //
 // Components keep the game's own names, the ones its documentation and
 // every game script speak of.
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 
@@ -12,6 +13,7 @@
 
 #include "stage/chat.h"
 #include "stage/drawing.h"
+#include "stage/floating.h"
 #include "stage/minigame.h"
 #include "stage/surfaces.h"
 #include "stage/textviewer.h"
@@ -27,13 +29,31 @@ struct MonitorMargins {
 
 // The monitor of model "4": the game picture scaled between two bars.
 struct MonitorStage {
+  MonitorStage() {
+    // The subtitle: white over a maroon shadow, in 24-pixel Arial, wrapped
+    // over the picture; the command box in bold Courier New.
+    QFont subtitle(QStringLiteral("Arial"));
+    subtitle.setPixelSize(24);
+    for (TextLabel* label : {&Sombra, &Legda}) {
+      label->setFont(subtitle);
+      label->setWordWrap(true);
+      label->setSeeThrough(true);
+    }
+    Sombra.setColours(std::nullopt, QColor(0x80, 0, 0));
+    Legda.setColours(std::nullopt, QColor(Qt::white));
+    QFont command(QStringLiteral("Courier New"));
+    command.setPixelSize(19);
+    command.setBold(true);
+    Inpt4.setFont(command);
+  }
+
   Window window{"TForm10", QRect(0, 0, 729, 468), true};
   Element ShpTop{"ShpTop", QRect(0, 0, 65, 65)};
   Element ShpBot{"ShpBot", QRect(0, 0, 65, 65)};
   Element PanMon{"PanMon", QRect(0, 0, 656, 451)};
   PictureSurface Monitor{"Monitor", QRect(0, 0, 640, 420)};
-  TextLabel Sombra{"Sombra", QRect(), true};
-  TextLabel Legda{"Legda", QRect(), true};
+  TextLabel Sombra{"Sombra", QRect(140, 285, 113, 27), true};
+  TextLabel Legda{"Legda", QRect(125, 275, 113, 27), true};
   LineInput Inpt4{"Inpt4", QRect(50, 5, 185, 26), true};
   // The text viewer's panel on the monitor (moSbx, moFnd, moImg, moLb0, moLb1).
   TextViewerPanel memo;
@@ -146,8 +166,15 @@ struct Stage {
   Timer Chuva{"Chuva"};
   // The mini-game window TForm17 and its interpreter's state.
   MiniGameStage minigame;
-  // Window 1 (TForm14) and its chat panel.
-  ChatWindowStage chat;
+  // The floating picture windows 1, 2 and 3 (TForm14, TForm15, TForm16),
+  // and the chat panel inside window 1.
+  FloatingWindowStage window1{1, 2000};
+  FloatingWindowStage window2{2, 1000};
+  FloatingWindowStage window3{3, 1000};
+  ChatWindowStage chat{window1.window, window1.Pan};
+
+  // Floating window 1, 2 or 3; nullptr for any other number.
+  FloatingWindowStage* floating(int n) { return n == 1 ? &window1 : n == 2 ? &window2 : n == 3 ? &window3 : nullptr; }
 };
 
 }  // namespace corvant

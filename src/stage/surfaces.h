@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "stage/canvas.h"
@@ -234,6 +235,13 @@ class Window : public Element {
     shape_ = picture;
     notify(StageChange::Options);
   }
+  // Kept above the other windows of the desktop; until a script says, the
+  // window keeps what its kind has.
+  std::optional<bool> staysOnTop() const { return staysOnTop_; }
+  void setStaysOnTop(bool on) {
+    staysOnTop_ = on;
+    notify(StageChange::Options);
+  }
   // A window that takes no mouse or keys.
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool on) {
@@ -248,6 +256,7 @@ class Window : public Element {
 
  private:
   QImage shape_;
+  std::optional<bool> staysOnTop_;
   bool enabled_ = true;
 };
 
@@ -257,6 +266,11 @@ class Timer : public Element {
   using Element::Element;
   int interval() const { return interval_; }
   bool isActive() const { return active_; }
+  // A new interval; a running timer goes on with it.
+  void setInterval(int intervalMs) {
+    interval_ = intervalMs;
+    notify(StageChange::Content);
+  }
   void start(int intervalMs) {
     interval_ = intervalMs;
     active_ = true;

@@ -3,9 +3,15 @@
 // a real window class that its own subsystem fills.
 #include <QWidget>
 
+#include "windows/picturewidget.h"
+#include "windows/stageviews.h"
+
+class QTimer;
+
 namespace corvant {
 
 struct Runtime;
+class FloatingWindowStage;
 
 // Base of the borderless auxiliary windows.
 class AuxiliaryWindow : public QWidget {
@@ -13,23 +19,51 @@ class AuxiliaryWindow : public QWidget {
  public:
   AuxiliaryWindow(const QString& name, Qt::WindowFlags flags);
 
-  // Set by the window's own commands: the window travels with the main
-  // window when that is dragged.
-  bool docked = false;
   // Whether a drag of the main window moves this window too.
-  virtual bool followsMainWindow() const { return isVisible() && docked; }
+  virtual bool followsMainWindow() const { return false; }
+};
+
+// A floating picture window (windows 1, 2 and 3): the panel Pan with the
+// picture Imp, and the clock RealTime, presenting the stage's window. The
+// mouse on Imp drags the window and presses its links.
+class FloatingWindow : public AuxiliaryWindow {
+  Q_OBJECT
+ public:
+  FloatingWindow(Runtime& rt, FloatingWindowStage& stage);
+  ~FloatingWindow() override;
+
+  // A docked window travels with the main window while it shows.
+  bool followsMainWindow() const override;
+
+  QWidget* Pan = nullptr;
+  PictureWidget* Imp = nullptr;
+  QTimer* RealTime = nullptr;
+
+ protected:
+  void hideEvent(QHideEvent* e) override;
+
+  Runtime& rt_;
+  FloatingWindowStage& stage_;
+  StageViews views_;
+
+ private:
+  void pressed(QMouseEvent* e);
+  void released();
+  // The drag's cursor, shown everywhere while the button is held.
+  void setDragCursor(bool on);
+  bool dragCursor_ = false;
 };
 
 // Floating picture windows 2 and 3.
-class TForm15 : public AuxiliaryWindow {
+class TForm15 : public FloatingWindow {
   Q_OBJECT
  public:
-  TForm15();
+  explicit TForm15(Runtime& rt);
 };
-class TForm16 : public AuxiliaryWindow {
+class TForm16 : public FloatingWindow {
   Q_OBJECT
  public:
-  TForm16();
+  explicit TForm16(Runtime& rt);
 };
 
 // The engine form: created last; its creation fixes the number format and

@@ -53,6 +53,8 @@ TForm10::TForm10(Runtime& rt)
   Sombra->setObjectName(QStringLiteral("Sombra"));
   Legda = views_.bind<LabelView>(st.Legda, new QLabel(PanMon));
   Legda->setObjectName(QStringLiteral("Legda"));
+  Sombra->installEventFilter(this);
+  Legda->installEventFilter(this);
   Inpt4 = views_.bind<LineInputView>(st.Inpt4, new QLineEdit(this));
   Inpt4->setObjectName(QStringLiteral("Inpt4"));
   Inpt4->installEventFilter(this);
@@ -82,6 +84,10 @@ TForm10::~TForm10() {
 bool TForm10::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Inpt4) return commandBoxKey(event) || QWidget::eventFilter(watched, event);
   if (watched == moImg || watched == moLb1) return viewerMouse(watched, event) || QWidget::eventFilter(watched, event);
+  if ((watched == Legda || watched == Sombra) && event->type() == QEvent::MouseButtonPress) {
+    monitorSubtitlePress(rt_);
+    return true;
+  }
   if (watched != Monitor) return QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)

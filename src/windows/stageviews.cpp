@@ -1,12 +1,13 @@
 #include "windows/stageviews.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QRegion>
-#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegion>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -15,6 +16,9 @@
 #include <QTextOption>
 #include <QValidator>
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 
 namespace corvant {
 namespace {
@@ -157,10 +161,68 @@ void WindowView::presentOptions() {
   QWidget* w = widget_;
   if (!w) return;
   w->setEnabled(window_.isEnabled());
+  if (const std::optional<bool> top = window_.staysOnTop();
+      top && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != *top) {
+    // A window changes its flags hidden; it shows again as it was.
+    const bool shown = w->isVisible();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, *top);
+    if (shown) w->show();
+  }
   const QImage& picture = window_.shape();
-  if (picture.isNull()) return;
+  if (!picture.isNull()) shapeWindowTo(*w, picture);
+}
+
+void shapeWindowTo(QWidget& widget, const QImage& picture) {
+  // Wayland cuts only where the mouse goes, never what shows: the window
+  // would answer the mouse through what looks like its picture.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    static bool said = false;
+    if (!said)
+      std::fprintf(stderr, "corvant: this window system cannot cut windows to their pictures; they stay rectangular\n");
+    said = true;
+    return;
+  }
   const QImage mask = picture.convertToFormat(QImage::Format_RGB32).createMaskFromColor(0xFFFF00FF, Qt::MaskInColor);
-  w->setMask(QRegion(QBitmap::fromImage(mask)));
+  const QRegion region(QBitmap::fromImage(mask));
+  if (region.isEmpty()) {
+    std::fprintf(stderr, "corvant: the picture of window %s is all magenta; the window stays rectangular\n",
+                 qPrintable(widget.objectName()));
+    widget.clearMask();
+    return;
+  }
+  widget.setMask(region);
+}
+
+FloatingWindowView::FloatingWindowView(Window& window, QWidget& widget) : WindowView(window, widget) {}
+
+void FloatingWindowView::present(StageChange change) {
+  if (change == StageChange::Geometry && widget_) {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+    const QRect kept = keptReachable(element_.geometry(), screens);
+    // The window goes where it can be reached, and the stage learns where.
+    if (kept != element_.geometry()) return element_.setGeometry(kept);
+  }
+  WindowView::present(change);
+}
+
+QRect FloatingWindowView::keptReachable(const QRect& r, const QList<QRect>& screens) {
+  if (screens.isEmpty() || r.isEmpty()) return r;
+  const int needW = std::min(kReachable, r.width()), needH = std::min(kReachable, r.height());
+  auto distance = [&](const QRect& screen) {
+    const int dx = std::max({0, screen.left() - r.right(), r.left() - screen.right()});
+    const int dy = std::max({0, screen.top() - r.bottom(), r.top() - screen.bottom()});
+    return qint64(dx) * dx + qint64(dy) * dy;
+  };
+  const QRect* nearest = nullptr;
+  for (const QRect& screen : screens) {
+    const QRect on = screen.intersected(r);
+    if (on.width() >= needW && on.height() >= needH) return r;
+    if (!nearest || distance(screen) < distance(*nearest)) nearest = &screen;
+  }
+  const int x = std::clamp(r.x(), nearest->left() - r.width() + needW, nearest->right() + 1 - needW);
+  const int y = std::clamp(r.y(), nearest->top() - r.height() + needH, nearest->bottom() + 1 - needH);
+  return QRect(QPoint(x, y), r.size());
 }
 
 LabelView::LabelView(TextLabel& label, QLabel& widget) : WidgetView(label, widget), label_(label) { presentAll(); }

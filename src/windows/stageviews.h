@@ -3,7 +3,9 @@
 // one widget to one component, presents it whole when bound and then each
 // change as the component reports it, and hands what the player does to the
 // widget (typing, scrolling) back to the component.
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,6 +60,26 @@ class WindowView : public WidgetView {
   void presentOptions() override;
   Window& window_;
 };
+
+// A floating window: wherever a script or a drag puts it, a corner of it
+// stays on a screen for the player to reach.
+class FloatingWindowView : public WindowView {
+ public:
+  FloatingWindowView(Window& window, QWidget& widget);
+  void present(StageChange change) override;
+
+  // The part of a window that always stays on a screen, in pixels a side.
+  static constexpr int kReachable = 32;
+  // `r` moved the least that leaves a corner of kReachable pixels (or the
+  // whole window, if smaller) inside one of `screens`, the nearest one, when
+  // it does not already overlap one that much.
+  static QRect keptReachable(const QRect& r, const QList<QRect>& screens);
+};
+
+// Cuts `widget` to `picture`: magenta pixels are holes. Where the window
+// system cannot cut windows, or nothing would be left of the window, the
+// window stays whole and one line on the error output says why.
+void shapeWindowTo(QWidget& widget, const QImage& picture);
 
 class LabelView : public WidgetView {
  public:

@@ -45,6 +45,7 @@ const Group kGroups[] = {
     registerCloudCommands,
     registerMultiplayerCommands,
     registerChatCommands,
+    registerFloatingWindowCommands,
 };
 
 // The table keeps the first handler of a word registered twice and says so

@@ -185,7 +185,7 @@ TEST_F(LayoutGame, DraggingTheBackgroundMovesTheWindowAndTheWindowsThatFollowIt)
     if (a->objectName() == "TForm17") minigame = a;
   }
   ASSERT_TRUE(docked && loose && minigame);
-  docked->docked = true;
+  ASSERT_TRUE(run({"janela= 2,lock"}));
   for (AuxiliaryWindow* a : {docked, loose, minigame}) {
     a->move(100, 100);
     a->show();

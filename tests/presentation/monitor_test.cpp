@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include "presentation/layout.h"
 #include "presentation/layoutgame.h"
@@ -112,6 +113,30 @@ TEST_F(MonitorGame, AClickScriptRunsOnlyBesideTheAreas) {
   QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(inside, inside));
   EXPECT_EQ(s.registers[2], "1");
   EXPECT_EQ(s.registers[3], "1");
+}
+
+TEST_F(MonitorGame, APressOnTheSubtitleOrItsShadowRunsTheClickScript) {
+  f.write("clicked.scp", {"reg+ 2,1"});
+  GameState& s = p->rt().state;
+  TForm10& m = monitor();
+  // The subtitle starts white over a maroon shadow, in 24-pixel Arial.
+  EXPECT_EQ(m.Legda->palette().color(QPalette::WindowText), QColor(Qt::white));
+  EXPECT_EQ(m.Sombra->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+  EXPECT_EQ(m.Legda->font().pixelSize(), 24);
+  EXPECT_EQ(m.Legda->size(), QSize(113, 27));
+  const std::vector<std::string> setUp = {"modo= 4", "tela= red.bmp,clicked", "legenda= Hello,10,20,100,30"};
+  ASSERT_TRUE(run(setUp));
+  s.registers[2] = "0";
+  QTest::mouseClick(m.Legda, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(s.registers[2], "1");
+  ASSERT_TRUE(run(setUp));
+  QTest::mouseClick(m.Sombra, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(s.registers[2], "2");
+  // Without a click script a press does nothing.
+  ASSERT_TRUE(run({"modo= 4", "legenda= Hello,10,20,100,30"}));
+  QTest::mouseClick(m.Legda, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(s.registers[2], "2");
+  EXPECT_TRUE(p->host.errors.empty());
 }
 
 TEST_F(LayoutGame, Model2ShowsPicturesAsPageLines) {

@@ -216,3 +216,29 @@ TEST_F(ScrollerGame, OnTheMonitorLinkLinesSitHigherAndScaleTheirPen) {
     EXPECT_TRUE(rowIs(m.moImg.picture(), rec.x, row, rec.width, 0xFFFF0000)) << row;
   EXPECT_FALSE(rowIs(m.moImg.picture(), rec.x, top + pen, rec.width, 0xFFFF0000));
 }
+
+TEST_F(ScrollerGame, TheMonitorsScrollerWidgetsTakeTheWheelAndTheThumb) {
+  ASSERT_TRUE(run({"modo= 4"}));
+  ASSERT_TRUE(showTall());
+  ASSERT_GT(scroll().maximum, 2 * scroll().step);
+  TForm10& monitor = p->program->monitorWindow();
+  ASSERT_TRUE(monitor.moSbx->isVisible());
+  // A turn of the wheel toward the player, wherever on the window.
+  QWheelEvent wheel(QPointF(5, 5), monitor.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&monitor, &wheel);
+  EXPECT_EQ(scroll().position, scroll().step);
+  EXPECT_EQ(monitor.moLb1->y(), scroll().step);
+  // The thumb dragged down by three pixels.
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, monitor.moLb1->mapToGlobal(at), Qt::LeftButton, held, {});
+    QApplication::sendEvent(monitor.moLb1, &e);
+  };
+  send(QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
+  send(QEvent::MouseMove, {2, 5}, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, {2, 5}, Qt::NoButton);
+  EXPECT_EQ(scroll().position, scroll().step + 3);
+  EXPECT_EQ(monitor.moImg->y(), -(scroll().step + 3) * scroll().step);
+  EXPECT_FALSE(st().textViewer.monitorDrag.dragging);
+  EXPECT_FALSE(st().textViewer.mainDrag.dragging);
+}

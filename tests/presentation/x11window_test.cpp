@@ -12,10 +12,11 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
-#include "windows/htmlview.h"
 #include "presentation/shapedgame.h"
 #include "support/program.h"
 #include "support/xserver.h"
+#include "windows/forms.h"
+#include "windows/htmlview.h"
 
 using namespace corvant;
 
@@ -146,4 +147,25 @@ TEST(OnX11, AClosedPromptTakesNoKeysFromTheKeyboard) {
   EXPECT_EQ(reg(6), "");
   EXPECT_EQ(reg(3), "1");
   EXPECT_TRUE(p.host.errors.empty());
+}
+
+TEST(OnX11, TheServerCutsAFloatingWindowToItsPictureAtTheEndOfTheRun) {
+  if (!test::xserver::inUse()) GTEST_SKIP() << kNeedsX;
+  test::GameFolder f;
+  test::writeShapedGame(f, {});
+  // A 40 x 20 picture whose left quarter is magenta.
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 10; ++x) picture.setPixel(x, y, 0xFFFF00FF);
+  ASSERT_TRUE(picture.save(f.path() + "float.bmp"));
+  f.write("float.scp", {"janela= 2,float.bmp,0,0,,,x", "janela= 2,on"});
+  test::ProgramOnFolder p(f);
+  ASSERT_NO_FATAL_FAILURE(startOnScreen(p));
+  ASSERT_TRUE(runGuarded(p.rt(), [&] { freshRun(p.rt(), "float"); }));
+  TForm15& w = p.program->window2();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const std::optional<QRegion> shape = test::xserver::boundingShape(w.winId());
+  ASSERT_TRUE(shape.has_value()) << "the X server holds no shape for window 2";
+  EXPECT_EQ(*shape, QRegion(10, 0, 30, 20));
 }
