@@ -192,6 +192,18 @@ void commandUses(Dialect dialect, int line, const std::string& word, const std::
       } else if (!sub.empty() && !isWindowKeyword(sub)) {
         sink({line, word, false, Ref::PictureIfNamed, sub});
       }
+    } else if (ref.kind == Ref::ViewerCommand) {
+      const std::string sub = param(ref.param);
+      if (sub == "img" || sub == "fig") {
+        sink({line, word, false, Ref::PictureIfNamed, param(6)});
+        sink({line, word, false, Ref::PictureIfNamed, param(7)});
+        sink({line, word, false, Ref::LinkTarget, param(8)});
+      } else if (sub == "txt" || sub == "lnk") {
+        sink({line, word, false, Ref::LinkTarget, param(8)});
+      } else if (sub == "000" || sub == "090" || sub == "180" || sub == "360") {
+        sink({line, word, false, Ref::PictureIfNamed, param(6)});
+        sink({line, word, false, Ref::PictureIfNamed, param(7)});
+      }
     } else {
       sink({line, word, false, ref.kind, param(ref.param)});
     }
@@ -436,7 +448,11 @@ class Checker {
       case Ref::Picture:
         return checkFile(s.file, u.line, u.value, "picture");
       case Ref::PictureIfNamed:
-        if (namesPicture(u.value)) checkFile(s.file, u.line, u.value, "picture");
+        if (namesPicture(u.value)) return checkFile(s.file, u.line, u.value, "picture");
+        // The runtime knows a picture by its extension written in lower case.
+        if (namesPicture(QString::fromLatin1(u.value).toLower().toLatin1().toStdString()))
+          add(s.file, u.line, Severity::Warning,
+              ticked(u.value) + ": taken as a text, not a picture: the extension must be written in lower case");
         return;
       case Ref::Sound:
         if (u.value != "off") checkFile(s.file, u.line, u.value, "sound");
@@ -456,6 +472,7 @@ class Checker {
         return;
       case Ref::Command:
       case Ref::WindowCommand:
+      case Ref::ViewerCommand:
         return;
     }
   }
@@ -582,8 +599,11 @@ class Checker {
     if (namesPicture(config(cfg::kBackdrop)))
       checkFile(iniFile_, cfg::kBackdrop + 1, config(cfg::kBackdrop), "picture");
     if (const std::string base = config(cfg::kEndButtonPicture); !base.empty()) {
+      // The line holds the base name only; a fix of case is the author's.
+      const size_t fixes = report_.fixes.size();
       checkFile(iniFile_, cfg::kEndButtonPicture + 1, "U-" + base, "picture of the end button");
       checkFile(iniFile_, cfg::kEndButtonPicture + 1, "D-" + base, "pressed picture of the end button");
+      report_.fixes.resize(fixes);
     }
     if (const std::string music = config(cfg::kOpeningMusicFile); !music.empty())
       checkFile(iniFile_, cfg::kOpeningMusicFile + 1, music, "music file");
@@ -650,8 +670,12 @@ class Checker {
           if (!(*record)[4].empty()) checkFile(obj.onDisk, 5, (*record)[4], "picture");
         }
       }
-      // Clicking an object in a listing or a picture grid runs its key.
+      // Clicking an object in a listing or a picture grid runs its key. The
+      // key is also what the records and the scripts know the object by, so
+      // a difference of case is reported but not rewritten here.
+      const size_t fixes = report_.fixes.size();
       checkScriptRef(list.onDisk, line, "object", key, false);
+      report_.fixes.resize(fixes);
     }
     const std::string obx = gameName_ + ".obx";
     const GameFiles::Found records = files_.find(obx);

@@ -25,6 +25,7 @@ enum class Ref {
   File,            // any file of the game folder
   Command,         // the first of the parameters of an embedded command: its word, then its own parameters
   WindowCommand,   // P2 of the floating-window command chooses what P3.. mean
+  ViewerCommand,   // P1 of the picture viewer's command chooses what P2.. mean
 };
 
 struct ParamRef {
