@@ -16,6 +16,7 @@
 #include "engine/scriptfiles.h"
 #include "minigame/interpreter.h"
 #include "presentation/pictures.h"
+#include "presentation/textbox.h"
 #include "runtime/config.h"
 #include "runtime/files.h"
 #include "runtime/scripterror.h"
@@ -163,6 +164,17 @@ bool isWindowKeyword(const std::string& s) {
   return words.count(s) > 0;
 }
 
+// The targets of the "@label|target|" links in a text.
+void linkTextUses(int line, const std::string& word, const std::string& text, const UseSink& sink) {
+  for (const std::string& token : textBoxTokens(text)) {
+    const size_t bar = token.find('|');
+    if (token.empty() || token[0] != '@' || bar == std::string::npos) continue;
+    std::string target = token.substr(bar + 1);
+    if (!target.empty() && target.back() == '|') target.pop_back();  // a link ending the text
+    sink({line, word, false, Ref::LinkTarget, target});
+  }
+}
+
 // Calls `sink` for the command word and each reference of one command.
 void commandUses(Dialect dialect, int line, const std::string& word, const std::vector<std::string>& params,
                  const UseSink& sink, int depth = 0) {
@@ -192,6 +204,8 @@ void commandUses(Dialect dialect, int line, const std::string& word, const std::
       } else if (!sub.empty() && !isWindowKeyword(sub)) {
         sink({line, word, false, Ref::PictureIfNamed, sub});
       }
+    } else if (ref.kind == Ref::LinkText) {
+      linkTextUses(line, word, param(ref.param), sink);
     } else if (ref.kind == Ref::ViewerCommand) {
       const std::string sub = param(ref.param);
       if (sub == "img" || sub == "fig") {
@@ -230,9 +244,16 @@ void scriptUses(const ScriptFile& script, Dialect dialect, const UseSink& sink) 
     }
     const ClassifiedLine c = classifyLine(script.lines[i]);
     if (c.kind == LineKind::TextBlock) {
-      if (c.text.find('\'', 1) != std::string::npos) continue;
-      size_t j = i + 1;
-      while (j < script.lines.size() && script.lines[j].find('\'') == std::string::npos) ++j;
+      // The block's text, piece by piece, up to the closing apostrophe; the
+      // links in it are clickable on the page and the screen.
+      std::string piece = c.text.substr(1);
+      size_t j = i;
+      while (piece.find('\'') == std::string::npos) {
+        linkTextUses(static_cast<int>(j) + 1, "'", piece, sink);
+        if (++j == script.lines.size()) break;
+        piece = text::trim(script.lines[j]);
+      }
+      if (j < script.lines.size()) linkTextUses(static_cast<int>(j) + 1, "'", piece.substr(0, piece.find('\'')), sink);
       i = j;  // the closing line is text too; an unclosed block runs to the end
       continue;
     }
@@ -440,7 +461,7 @@ class Checker {
       case Ref::RunScript:
         return checkScriptRef(s.file, u.line, u.word, scriptName(u.value), dialect == Dialect::MiniGame);
       case Ref::LinkTarget: {
-        if (isWebAddress(u.value)) return;
+        if (isWebAddress(u.value) || text::contains(u.value, ".htm")) return;
         const std::string target = scriptName(u.value);
         if (!target.empty() && target[0] == ':') return checkLabel(s, u, target.substr(1));
         return checkScriptRef(s.file, u.line, u.word, target, dialect == Dialect::MiniGame);
@@ -473,6 +494,7 @@ class Checker {
       case Ref::Command:
       case Ref::WindowCommand:
       case Ref::ViewerCommand:
+      case Ref::LinkText:
         return;
     }
   }

@@ -26,6 +26,7 @@ enum class Ref {
   Command,         // the first of the parameters of an embedded command: its word, then its own parameters
   WindowCommand,   // P2 of the floating-window command chooses what P3.. mean
   ViewerCommand,   // P1 of the picture viewer's command chooses what P2.. mean
+  LinkText,        // a text box's text, whose "@label|target|" words are links
 };
 
 struct ParamRef {
