@@ -73,14 +73,15 @@ const std::vector<Case>& cases() {
        {"start.scp:1: error: `there`: no label `:there` in start.scp"}},
       {"gosub to a label and to a script",
        {{{"start.scp", {"gosub :sub", "gosub helper", "fim"}}}},
-       {"start.scp:1: error: `sub`: no label `:sub` in start.scp", "start.scp:2: error: `helper`: no script `helper.scp`"}},
+       {"start.scp:1: error: `sub`: no label `:sub` in start.scp",
+        "start.scp:2: error: `helper`: no script `helper.scp`"}},
       {"a label in another script does not count",
        {{{"start.scp", {"goto far", "fim"}}, {"other.scp", {":far", "fim"}}}},
        {"start.scp:1: error: `far`: no label `:far` in start.scp"}},
       {"link targets: a label, a script with its parameters, a web address",
-       {{{"start.scp",
-          {"lnkscr= a.png,:back,0,0", "lnkscr= Go,cave&Prm=1,0,0", "lnkscr= Web,http:page,0,0", "fim"}}}},
-       {"start.scp:1: error: `back`: no label `:back` in start.scp", "start.scp:2: error: `cave`: no script `cave.scp`"}},
+       {{{"start.scp", {"lnkscr= a.png,:back,0,0", "lnkscr= Go,cave&Prm=1,0,0", "lnkscr= Web,http:page,0,0", "fim"}}}},
+       {"start.scp:1: error: `back`: no label `:back` in start.scp",
+        "start.scp:2: error: `cave`: no script `cave.scp`"}},
       {"script that exists only scrambled",
        {{{"start.scp", {"script cave", "fim"}}, {"cave.scx", scramble({"fim"})}}},
        {"start.scp:1: error: `cave`: no script `cave.scp` (`script` reads the \".scp\" file; only `cave.scx` exists)"}},
@@ -94,14 +95,17 @@ const std::vector<Case>& cases() {
           {"display= rock.png,tel", "playsnd ding.wav", "dxsound 1,on,boom", "playmusic song.mid", "playvideo film.avi",
            "playmusic stop", "fim"}}}},
        {"start.scp:1: error: `rock.png`: picture not found", "start.scp:2: error: `ding.wav`: sound not found",
-        "start.scp:3: error: `boom.wav`: sound not found", "start.scp:4: error: `song.mid`: music or video file not found",
+        "start.scp:3: error: `boom.wav`: sound not found",
+        "start.scp:4: error: `song.mid`: music or video file not found",
         "start.scp:5: error: `film.avi`: music or video file not found"}},
       {"a text where a picture or a text may stand is no file",
        {{{"start.scp", {"display= Hello there,tel", "lnkscr= North,start,0,0", "fim"}}}},
        {}},
       {"names found only by ignoring case or reading \"\\\" as \"/\"",
-       {{{"start.scp", {"display= A.png,tel", "display= pics\\b.png,tel", "script Start", "fim"}}, {"pics/b.png", {"x"}}}},
-       {"start.scp:1: warning: `A.png`: the picture is `a.png`; letter case differs, which breaks on case-sensitive hosts "
+       {{{"start.scp", {"display= A.png,tel", "display= pics\\b.png,tel", "script Start", "fim"}},
+         {"pics/b.png", {"x"}}}},
+       {"start.scp:1: warning: `A.png`: the picture is `a.png`; letter case differs, which breaks on case-sensitive "
+        "hosts "
         "and servers",
         "start.scp:2: warning: `pics\\b.png`: \"\\\" separators break on other hosts and servers; write `pics/b.png`",
         "start.scp:3: warning: `Start`: the script is `start`; letter case differs, which breaks on case-sensitive "
@@ -119,8 +123,9 @@ const std::vector<Case>& cases() {
        {{{"start.scp", {"'Once upon a time", "dispaly this is prose", "goto nowhere'", "fim"}}}},
        {}},
       {"links in text blocks and messages",
-       {{{"start.scp", {"'Go to @the hall|hall| now.", "Or @stay|:stay|'", "'@one|start| @two|gone|'",
-                        "msg= See @the map|map|", ":stay", "fim"}}}},
+       {{{"start.scp",
+          {"'Go to @the hall|hall| now.", "Or @stay|:stay|'", "'@one|start| @two|gone|'", "msg= See @the map|map|",
+           ":stay", "fim"}}}},
        {"start.scp:1: error: `hall`: no script `hall.scp`", "start.scp:3: error: `gone`: no script `gone.scp`",
         "start.scp:4: error: `map`: no script `map.scp`"}},
       {"embedded commands of the conditions",
@@ -135,8 +140,9 @@ const std::vector<Case>& cases() {
        {"more.scp:1: error: `drop.bmp`: picture not found",
         "more.scp:2: error: `linefeed`: unknown command in the mini-game"}},
       {"links in a text box, in the middle and at the end of the text",
-       {{{"start.scp", {"print= Go @the door|hall| or @back|:back|,0,0,200,100", "print= Or @stay|there|,0,0,200,100",
-                        ":back", "fim"}}}},
+       {{{"start.scp",
+          {"print= Go @the door|hall| or @back|:back|,0,0,200,100", "print= Or @stay|there|,0,0,200,100", ":back",
+           "fim"}}}},
        {"start.scp:1: error: `hall`: no script `hall.scp`", "start.scp:2: error: `there`: no script `there.scp`"}},
       {"the viewer's hot spots and the exits' conditions",
        {{{"start.scp", {"visor= fig,0,0,10,10,sign.png,a.png,there,2", "ifnor goto,nowhere", "fim"}}}},
@@ -186,7 +192,8 @@ const std::vector<Case>& cases() {
        {"start.scx:1: error: `away`: no label `:away` in start.scx"}},
       {"a scrambled script that cannot be unscrambled",
        {{{"start.scx", {"072101", "07x"}}}},
-       {"start.scx:2: error: cannot be unscrambled: " + [] {
+       {"start.scx:2: error: cannot be unscrambled: " +
+        [] {
           try {
             unscramble({"072101", "07x"});
           } catch (const std::exception& e) {
@@ -217,8 +224,9 @@ const std::set<std::string> kFloatingWindowWords = {"janela=", "window=", "jan="
 
 TEST(GameChecker, ChecksTheFloatingWindowsCommand) {
   test::GameFolder folder;
-  writeGame(folder, {{{"start.scp", {"janela= 2,pic.png,0,0", "janela= 2,timeon,tick,500",
-                                     "janela= 1,lnk,a.png,*away,0,0", "janela= 1,lnk,a.png,*start,0,0", "fim"}}}});
+  writeGame(folder, {{{"start.scp",
+                       {"janela= 2,pic.png,0,0", "janela= 2,timeon,tick,500", "janela= 1,lnk,a.png,*away,0,0",
+                        "janela= 1,lnk,a.png,*start,0,0", "fim"}}}});
   std::vector<std::string> found;
   for (const std::string& d : formatted(checkGame(folder.path())))
     if (d.find("`janela=`: unknown command") == std::string::npos) found.push_back(d);

@@ -157,10 +157,9 @@ const std::vector<RefRow>& referencesOf(Dialect d) {
 
 // The words of the floating windows' command that take no picture.
 bool isWindowKeyword(const std::string& s) {
-  static const std::set<std::string> words = {"on",    "off",   "foco",   "top",     "travar",  "lock",
-                                              "destravar", "unlock", "ontop", "notopo", "align", "sty",
-                                              "style", "zrk",   "refresh", "timeon", "timeoff", "clear",
-                                              "lnk",   "link",  "tic",    "prt"};
+  static const std::set<std::string> words = {
+      "on",  "off",   "foco", "top",     "travar", "lock",    "destravar", "unlock", "ontop", "notopo", "align",
+      "sty", "style", "zrk",  "refresh", "timeon", "timeoff", "clear",     "lnk",    "link",  "tic",    "prt"};
   return words.count(s) > 0;
 }
 
@@ -293,10 +292,9 @@ class Checker {
   }
 
   Report finish() {
-    std::stable_sort(report_.diagnostics.begin(), report_.diagnostics.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) {
-                       return a.file != b.file ? a.file < b.file : a.line < b.line;
-                     });
+    std::stable_sort(
+        report_.diagnostics.begin(), report_.diagnostics.end(),
+        [](const Diagnostic& a, const Diagnostic& b) { return a.file != b.file ? a.file < b.file : a.line < b.line; });
     return std::move(report_);
   }
 
@@ -415,8 +413,7 @@ class Checker {
     // A scrambled copy speaks the dialect of its plain script.
     const std::string plain = s.scrambled ? s.name + ".scp" : s.file;
     const GameFiles::Found f = files_.find(plain);
-    return miniGame_.count(f.match == GameFiles::Match::Missing ? plain : f.onDisk) ? Dialect::MiniGame
-                                                                                   : Dialect::Main;
+    return miniGame_.count(f.match == GameFiles::Match::Missing ? plain : f.onDisk) ? Dialect::MiniGame : Dialect::Main;
   }
 
   void checkScript(const ScriptFile& s) {
@@ -444,10 +441,8 @@ class Checker {
     if (u.isWord) return checkWord(s, dialect, u);
     if (u.value.empty() || isRunTimeValue(u.value)) return;
     switch (u.kind) {
-      case Ref::Label:
-        return checkLabel(s, u, u.value);
-      case Ref::LabelLink:
-        return checkLabel(s, u, scriptName(u.value));
+      case Ref::Label: return checkLabel(s, u, u.value);
+      case Ref::LabelLink: return checkLabel(s, u, scriptName(u.value));
       case Ref::LabelOrScript:
         if (u.value[0] == ':') return checkLabel(s, u, u.value.substr(1));
         return checkScriptRef(s.file, u.line, u.word, scriptName(u.value), true);
@@ -466,8 +461,7 @@ class Checker {
         if (!target.empty() && target[0] == ':') return checkLabel(s, u, target.substr(1));
         return checkScriptRef(s.file, u.line, u.word, target, dialect == Dialect::MiniGame);
       }
-      case Ref::Picture:
-        return checkFile(s.file, u.line, u.value, "picture");
+      case Ref::Picture: return checkFile(s.file, u.line, u.value, "picture");
       case Ref::PictureIfNamed:
         if (namesPicture(u.value)) return checkFile(s.file, u.line, u.value, "picture");
         // The runtime knows a picture by its extension written in lower case.
@@ -478,24 +472,20 @@ class Checker {
       case Ref::Sound:
         if (u.value != "off") checkFile(s.file, u.line, u.value, "sound");
         return;
-      case Ref::SoundStem:
-        return checkFile(s.file, u.line, u.value + ".wav", "sound", u.value);
+      case Ref::SoundStem: return checkFile(s.file, u.line, u.value + ".wav", "sound", u.value);
       case Ref::Media: {
-        static const std::set<std::string> controls = {"off",   "stop",    "close",  "pause",
-                                                       "cont",  "forward", "reverse"};
+        static const std::set<std::string> controls = {"off", "stop", "close", "pause", "cont", "forward", "reverse"};
         if (controls.count(u.value) || isWebAddress(u.value)) return;
         return checkFile(s.file, u.line, u.value, "music or video file");
       }
-      case Ref::FontFile:
-        return checkFile(s.file, u.line, u.value, "font file");
+      case Ref::FontFile: return checkFile(s.file, u.line, u.value, "font file");
       case Ref::File:
         if (u.value.find('.') != std::string::npos && !isNumber(u.value)) checkFile(s.file, u.line, u.value, "file");
         return;
       case Ref::Command:
       case Ref::WindowCommand:
       case Ref::ViewerCommand:
-      case Ref::LinkText:
-        return;
+      case Ref::LinkText: return;
     }
   }
 
@@ -616,7 +606,7 @@ class Checker {
       add(iniFile_, 1, Severity::Error, "the game has neither start.scp nor start.scx; it ends before it begins");
     for (int index : {cfg::kIniScp, cfg::kScript, cfg::kRetScp, cfg::kNotUnderstoodScript})
       if (index < n) checkScriptRef(iniFile_, index + 1, "index " + std::to_string(index), config(index), false);
-    for (int index : {cfg::kOpeningPicture, cfg::kWindowPicture, cfg::kScreenPicture, 109})
+    for (int index : {cfg::kOpeningPicture, cfg::kWindowPicture, cfg::kScreenPicture, cfg::kPanelPicture})
       if (index < n && !config(index).empty()) checkFile(iniFile_, index + 1, config(index), "picture");
     if (namesPicture(config(cfg::kBackdrop)))
       checkFile(iniFile_, cfg::kBackdrop + 1, config(cfg::kBackdrop), "picture");
@@ -684,8 +674,9 @@ class Checker {
       } else if (auto record = readFile(obj.onDisk)) {
         if (record->size() < kObjectRecordLines)
           add(obj.onDisk, std::max<int>(static_cast<int>(record->size()), 1), Severity::Error,
-              "has " + std::to_string(record->size()) + " lines; an object file holds 8 (key, name, description, "
-              "location, picture, three tags)");
+              "has " + std::to_string(record->size()) +
+                  " lines; an object file holds 8 (key, name, description, "
+                  "location, picture, three tags)");
         else {
           if ((*record)[0] != key)
             add(obj.onDisk, 1, Severity::Warning, "the key " + ticked((*record)[0]) + " differs from the file name");
@@ -834,7 +825,8 @@ std::vector<Diagnostic> applyFixes(const QString& folder, const std::vector<Case
       fail(list.front()->line, "not changed: the file lies outside the game folder");
       continue;
     }
-    if (file.size() > 4 && QString::fromStdString(file.substr(file.size() - 4)).compare(".scx", Qt::CaseInsensitive) == 0) {
+    if (file.size() > 4 &&
+        QString::fromStdString(file.substr(file.size() - 4)).compare(".scx", Qt::CaseInsensitive) == 0) {
       for (const CaseFix* f : list) fail(f->line, "not changed: scrambled; fix the plain script and scramble it again");
       continue;
     }
