@@ -58,6 +58,10 @@ const std::vector<Case>& cases() {
       {"a misspelt command word",
        {{{"start.scp", {"display= a.png,tel", "dispaly= a.png,tel"}}}},
        {"start.scp:2: error: `dispaly=`: unknown command; did you mean `display=`?"}},
+      {"a word with an \"=\" too many or too few",
+       {{{"start.scp", {"west= cave", "pausa= 1", "norte cave", "fim"}}, {"cave.scp", {"fim"}}}},
+       {"start.scp:1: error: `west=`: unknown command; did you mean `west`?",
+        "start.scp:3: error: `norte`: unknown command; did you mean `norte=`?"}},
       {"a word far from every command",
        {{{"start.scp", {"zzqqxxyy 1"}}}},
        {"start.scp:1: error: `zzqqxxyy`: unknown command"}},
@@ -269,7 +273,8 @@ TEST(GameChecker, EditDistance) {
 TEST(GameChecker, FixCaseIsADryRunUntilApplied) {
   test::GameFolder folder;
   writeGame(folder, {});
-  folder.writeRaw("start.scp", "display= A.png,tel\r\ndisplay= A.pngs,tel\r\nlnkscr= A.png,Start&Prm=1,0,0\r\nfim\r\n");
+  folder.writeRaw("start.scp",
+                  "display= A.png,tel\r\ndisplay= A.pngs,tel\r\nlnkscr= A.png,Start&Prm=1,0,0,,,,A.png\r\nfim\r\n");
   folder.writeRaw("other.scp", "display= A.png,tel\nfim\n");
   const std::string before = folder.readRaw("start.scp");
 
@@ -281,7 +286,7 @@ TEST(GameChecker, FixCaseIsADryRunUntilApplied) {
   EXPECT_TRUE(applyFixes(folder.path(), r.fixes).empty());
   // Only the whole names change; the line ends stay as they were.
   EXPECT_EQ(folder.readRaw("start.scp"),
-            "display= a.png,tel\r\ndisplay= A.pngs,tel\r\nlnkscr= a.png,start&Prm=1,0,0\r\nfim\r\n");
+            "display= a.png,tel\r\ndisplay= A.pngs,tel\r\nlnkscr= a.png,start&Prm=1,0,0,,,,a.png\r\nfim\r\n");
   EXPECT_EQ(folder.readRaw("other.scp"), "display= a.png,tel\nfim\n");
   const Report again = checkGame(folder.path());
   EXPECT_TRUE(again.fixes.empty());

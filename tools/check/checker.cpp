@@ -494,7 +494,13 @@ class Checker {
     if (table.find(u.word)) return;
     std::string message = ticked(u.word) + ": unknown command";
     if (dialect == Dialect::MiniGame) message += " in the mini-game";
-    const std::string near = nearestWord(table.words(), u.word);
+    // Most words come with and without "=": a missing or extra one is the
+    // likeliest slip, closer than any other word at the same distance.
+    std::string near;
+    if (u.word.back() == '=' && table.find(u.word.substr(0, u.word.size() - 1)))
+      near = u.word.substr(0, u.word.size() - 1);
+    else if (table.find(u.word + "=")) near = u.word + "=";
+    else near = nearestWord(table.words(), u.word);
     if (!near.empty()) message += "; did you mean " + ticked(near) + "?";
     add(s.file, u.line, Severity::Error, message);
   }
@@ -583,7 +589,11 @@ class Checker {
     else
       add(file, line, Severity::Warning,
           ticked(written) + ": \"\\\" separators break on other hosts and servers; write " + ticked(f.onDisk));
-    report_.fixes.push_back({file, line, written, f.onDisk});
+    // One rewrite of a line changes every place the name stands on it.
+    const bool known = std::any_of(report_.fixes.begin(), report_.fixes.end(), [&](const CaseFix& x) {
+      return x.file == file && x.line == line && x.written == written;
+    });
+    if (!known) report_.fixes.push_back({file, line, written, f.onDisk});
   }
 
   void checkConfig() {
