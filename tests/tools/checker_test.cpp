@@ -171,6 +171,18 @@ const std::vector<Case>& cases() {
        {{{"game.nrg", Lines(250, "")}}},
        {"game.nrg:250: error: has 250 register names for 251 registers; a shorter file is replaced by empty names "
         "when the game loads"}},
+      {"a register-name file longer than the register count, a configuration longer than 110 lines",
+       {{{"game.nrg", Lines(260, "")},
+         {"game.ini",
+          [] {
+            Lines l(111, "");
+            l[5] = "250";
+            l[11] = l[12] = "400";
+            return l;
+          }()}}},
+       {"game.ini:111: warning: the configuration has 111 lines; lines after the 110th are never read",
+        "game.nrg:252: warning: has 260 register names for 251 registers; the names after register 250 are never "
+        "used"}},
       {"a registers file short of the register count",
        {{{"game.rgs", Lines(100, "")}}, {{5, "250"}}},
        {"game.rgs:100: error: has 100 registers; the register count (index 5) asks for 251 (0 to 250)"}},
