@@ -22,6 +22,9 @@ phase "build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DCORVANT_SANITIZE=ON -DCORVANT_BENCH=ON -DCORVANT_WERROR=ON >/dev/null
 cmake --build build-asan
+phase "demo check"
+# The demo is what authors copy from: it must check clean.
+build-asan/corvant-check examples/demo
 phase "tests"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -1,5 +1,6 @@
 #include "engine/commandtable.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 
@@ -19,6 +20,14 @@ void CommandTable::add(std::string_view word, Handler handler) {
 Handler CommandTable::find(const std::string& word) const {
   auto it = map_.find(word);
   return it == map_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> CommandTable::words() const {
+  std::vector<std::string> out;
+  out.reserve(map_.size());
+  for (const auto& entry : map_) out.push_back(entry.first);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 void registerAllCommands(CommandTable& table) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace corvant {
 
@@ -43,6 +44,8 @@ class CommandTable {
     return cache.handler;
   }
   size_t size() const { return map_.size(); }
+  // Every word, sorted: what the game checker suggests a misspelt word from.
+  std::vector<std::string> words() const;
 
   // Text blocks are not command words: their text goes to the screen, which
   // the presentation knows and the driver does not.
