@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -233,20 +232,12 @@ TEST(GameChecker, FindsTheFaultOfEachFixture) {
   }
 }
 
-// The floating windows' command comes with the floating windows, built on a
-// branch of its own; until both are on one branch the runtime does not know
-// its words yet, and the checker says so besides checking its references.
-const std::set<std::string> kFloatingWindowWords = {"janela=", "window=", "jan=", "win="};
-
 TEST(GameChecker, ChecksTheFloatingWindowsCommand) {
   test::GameFolder folder;
   writeGame(folder, {{{"start.scp",
                        {"janela= 2,pic.png,0,0", "janela= 2,timeon,tick,500", "janela= 1,lnk,a.png,*away,0,0",
                         "janela= 1,lnk,a.png,*start,0,0", "fim"}}}});
-  std::vector<std::string> found;
-  for (const std::string& d : formatted(checkGame(folder.path())))
-    if (d.find("`janela=`: unknown command") == std::string::npos) found.push_back(d);
-  EXPECT_EQ(found, (std::vector<std::string>{"start.scp:1: error: `pic.png`: picture not found",
+  EXPECT_EQ(formatted(checkGame(folder.path())), (std::vector<std::string>{"start.scp:1: error: `pic.png`: picture not found",
                                              "start.scp:2: error: `tick`: no script `tick.scp`",
                                              "start.scp:3: error: `away`: no script `away.scp`"}));
 }
@@ -268,7 +259,7 @@ TEST(GameChecker, ReferenceTablesNameRealCommands) {
   CommandTable main;
   registerAllCommands(main);
   for (const RefRow& row : mainReferences())
-    EXPECT_TRUE(main.find(std::string(row.word)) || kFloatingWindowWords.count(std::string(row.word))) << row.word;
+    EXPECT_TRUE(main.find(std::string(row.word))) << row.word;
   for (const RefRow& row : miniGameReferences())
     EXPECT_TRUE(miniGameCommands().find(std::string(row.word))) << row.word;
 }
