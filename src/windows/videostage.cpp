@@ -34,7 +34,9 @@ constexpr int kIdleRetryMs = 20;
 // A local file loads in well under a second. Given a file that is not a
 // video, the multimedia back end now and then stays "loading" for good and
 // reports nothing; past this wait the video ends as one that cannot play.
-constexpr int kLoadTimeoutMs = 5000;
+// The wait is generous so that a busy machine loading a real film is not
+// taken for that case.
+constexpr int kLoadTimeoutMs = 10000;
 
 }  // namespace
 

@@ -269,7 +269,7 @@ TEST_F(VideoPanel, AFileThatCannotPlayHidesThePanelAndRunsTheEndScriptOnce) {
     bad.write(QByteArray("RIFF\x10\0\0\0AVI garbage, not a video at all", 40).repeated(8));
   }
   ASSERT_TRUE(run({"playvideo bad.avi,fim"}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !showing(); }, 15000)) << "the broken video never ended";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !showing(); }, 30000)) << "the broken video never ended";
   EXPECT_TRUE(QTest::qWaitFor([&] { return runs("fim") > 0; }, 15000));
   settle();
   EXPECT_EQ(runs("fim"), 1);
