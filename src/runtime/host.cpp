@@ -1,6 +1,14 @@
 #include "runtime/host.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
@@ -41,6 +49,51 @@ void QtHost::showError(const std::string& message) {
   std::fprintf(stderr, "corvant: %s\n", text.toLocal8Bit().constData());
   if (!quietErrors && qobject_cast<QApplication*>(QCoreApplication::instance()))
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
+}
+
+void QtHost::runFailed(const FailureReport& report) {
+  const QString whole = text::toQString(reportText(report));
+  std::fprintf(stderr, "corvant: %s\n", whole.toLocal8Bit().constData());
+  if (quietErrors || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+
+  QDialog box;
+  box.setWindowTitle(QCoreApplication::applicationName());
+  auto* layout = new QVBoxLayout(&box);
+  auto* message = new QLabel(text::toQString(report.message));
+  message->setTextFormat(Qt::PlainText);
+  message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  message->setWordWrap(true);
+  layout->addWidget(message);
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (report.place.known()) {
+    auto* where = new QLabel(text::toQString(placeText(report.place)));
+    layout->addWidget(where);
+    auto* line = new QLabel(text::toQString(report.place.text));
+    line->setFont(fixed);
+    line->setTextFormat(Qt::PlainText);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(line);
+  }
+  if (!report.trace.empty()) {
+    layout->addWidget(new QLabel(QStringLiteral("Last lines run:")));
+    auto* trace = new QPlainTextEdit;
+    trace->setReadOnly(true);
+    trace->setFont(fixed);
+    trace->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QStringList lines;
+    const size_t skip = report.trace.size() > kReportTraceLines ? report.trace.size() - kReportTraceLines : 0;
+    for (size_t i = skip; i < report.trace.size(); ++i) lines << text::toQString(report.trace[i]);
+    trace->setPlainText(lines.join(QLatin1Char('\n')));
+    trace->setMinimumSize(560, 200);
+    layout->addWidget(trace);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+  QPushButton* copy = buttons->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
+  copy->setObjectName(QStringLiteral("copyReport"));
+  QObject::connect(copy, &QPushButton::clicked, &box, [whole] { QGuiApplication::clipboard()->setText(whole); });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  layout->addWidget(buttons);
+  box.exec();
 }
 
 std::string QtHost::productName() const { return text::fromQString(QSysInfo::prettyProductName()); }
