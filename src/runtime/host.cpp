@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,7 +65,14 @@ void QtHost::runFailed(const FailureReport& report) {
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
   message->setWordWrap(true);
   layout->addWidget(message);
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // Trace lines line up only in a font of fixed width; some platforms (the
+  // offscreen one) answer the system's fixed font with a proportional one.
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFontMetrics widths(fixed);
+  if (widths.horizontalAdvance(QStringLiteral("iiii")) != widths.horizontalAdvance(QStringLiteral("WWWW"))) {
+    fixed.setFamilies({QStringLiteral("monospace")});
+    fixed.setStyleHint(QFont::TypeWriter);
+  }
   if (report.place.known()) {
     auto* where = new QLabel(text::toQString(placeText(report.place)));
     layout->addWidget(where);

@@ -162,7 +162,8 @@ TEST(ErrorBox, ShowsThePlaceAndTheLinesRunAndCopiesTheWholeReport) {
     for (auto* l : box->findChildren<QLabel*>()) labels << l->text();
     if (auto* trace = box->findChild<QPlainTextEdit*>()) {
       traceShown = trace->toPlainText();
-      monospace = QFontInfo(trace->font()).fixedPitch();
+      const QFontMetrics m(trace->font());
+      monospace = m.horizontalAdvance(QStringLiteral("iiii")) == m.horizontalAdvance(QStringLiteral("WWWW"));
     }
     QGuiApplication::clipboard()->clear();
     if (auto* copy = box->findChild<QPushButton*>("copyReport")) copy->click();
@@ -179,5 +180,7 @@ TEST(ErrorBox, ShowsThePlaceAndTheLinesRunAndCopiesTheWholeReport) {
   EXPECT_EQ(traceShown, "   3: t.note a\n   4: mostra=x  <--- boom");
   EXPECT_TRUE(monospace);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), text::toQString(reportText(report)));
-  EXPECT_EQ(err, (QStringLiteral("corvant: ") + text::toQString(reportText(report)) + "\n").toLocal8Bit().toStdString());
+  // (Qt's platform may add lines of its own after it.)
+  const std::string said = (QStringLiteral("corvant: ") + text::toQString(reportText(report)) + "\n").toLocal8Bit().toStdString();
+  EXPECT_EQ(err.substr(0, said.size()), said);
 }
