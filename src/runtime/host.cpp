@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QDesktopServices>
 #include <QDir>
@@ -92,7 +94,10 @@ void QtHost::runFailed(const FailureReport& report) {
     const size_t skip = report.trace.size() > kReportTraceLines ? report.trace.size() - kReportTraceLines : 0;
     for (size_t i = skip; i < report.trace.size(); ++i) lines << text::toQString(report.trace[i]);
     trace->setPlainText(lines.join(QLatin1Char('\n')));
-    trace->setMinimumSize(560, 200);
+    trace->setMinimumSize(640, 240);
+    // The failing line is the last one: it shows first, once the box is laid
+    // out and the scroll range is known.
+    QTimer::singleShot(0, trace, [trace] { trace->verticalScrollBar()->setValue(trace->verticalScrollBar()->maximum()); });
     layout->addWidget(trace);
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);

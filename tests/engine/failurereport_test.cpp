@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -148,12 +149,15 @@ TEST_F(FailureReportTest, AReportThatCannotBeWrittenIsOneLineOnStderrAndTheBoxSt
 }
 
 TEST(ErrorBox, ShowsThePlaceAndTheLinesRunAndCopiesTheWholeReport) {
-  FailureReport report{"boom \xE9", {"sala", 4, "mostra=x"}, {"   3: t.note a", "   4: mostra=x  <--- boom"}};
+  FailureReport report{"boom \xE9", {"sala", 4, "mostra=x"}, {}};
+  for (int i = 0; i < 19; ++i) report.trace.push_back("note " + std::to_string(i));
+  report.trace.push_back("   4: mostra=x  <--- boom");
   QtHost host;
   QStringList labels;
   QString traceShown;
   bool monospace = false;
   bool sawBox = false;
+  bool showsTheLastLine = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = QApplication::activeModalWidget();
@@ -162,6 +166,8 @@ TEST(ErrorBox, ShowsThePlaceAndTheLinesRunAndCopiesTheWholeReport) {
     for (auto* l : box->findChildren<QLabel*>()) labels << l->text();
     if (auto* trace = box->findChild<QPlainTextEdit*>()) {
       traceShown = trace->toPlainText();
+      QScrollBar* bar = trace->verticalScrollBar();
+      showsTheLastLine = QTest::qWaitFor([bar] { return bar->maximum() > 0 && bar->value() == bar->maximum(); });
       const QFontMetrics m(trace->font());
       monospace = m.horizontalAdvance(QStringLiteral("iiii")) == m.horizontalAdvance(QStringLiteral("WWWW"));
     }
@@ -177,7 +183,9 @@ TEST(ErrorBox, ShowsThePlaceAndTheLinesRunAndCopiesTheWholeReport) {
   EXPECT_TRUE(labels.contains(QString::fromUtf8("boom \xC3\xA9"))) << labels.join('|').toStdString();
   EXPECT_TRUE(labels.contains("Script: sala.scp, line 4"));
   EXPECT_TRUE(labels.contains("mostra=x"));
-  EXPECT_EQ(traceShown, "   3: t.note a\n   4: mostra=x  <--- boom");
+  EXPECT_TRUE(traceShown.startsWith("note 0\nnote 1\n")) << traceShown.toStdString();
+  EXPECT_TRUE(traceShown.endsWith("note 18\n   4: mostra=x  <--- boom")) << traceShown.toStdString();
+  EXPECT_TRUE(showsTheLastLine);
   EXPECT_TRUE(monospace);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), text::toQString(reportText(report)));
   // (Qt's platform may add lines of its own after it.)
