@@ -74,7 +74,7 @@ void lineLoop(Runtime& rt, bool writeTrace) {
   GameState& s = rt.state;
   while (s.driver.lineIndex >= 0 && static_cast<size_t>(s.driver.lineIndex) < s.driver.lines.size() && !rt.host.runsStopped()) {
     interpretLine(rt);
-    if (writeTrace) rt.trace->write(rt.interp.trace);
+    if (writeTrace) rt.trace->writeTaking(rt.interp.trace);
     ++s.driver.lineIndex;
   }
 }
@@ -331,7 +331,7 @@ void interpretLine(Runtime& rt) {
       s.driver.lineIndex = static_cast<int>(s.driver.lines.size()) - 1;
       return;
     }
-    rt.trace->write(in.trace);
+    rt.trace->writeTaking(in.trace);
   }
 }
 

@@ -22,8 +22,9 @@ void FileTraceSink::record(const std::string& line) {
 
 std::vector<std::string> TraceRing::lines() const {
   std::vector<std::string> out;
-  out.reserve(count_);
-  for (size_t i = 0; i < count_; ++i) out.push_back(lines_[(next_ + kSize - count_ + i) % kSize]);
+  const size_t count = full_ ? kSize : next_;
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) out.push_back(lines_[(next_ + kSize - count + i) % kSize]);
   return out;
 }
 

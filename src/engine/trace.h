@@ -21,16 +21,28 @@ class TraceRing {
   static constexpr size_t kSize = kReportTraceLines;
   void add(const std::string& line) {
     lines_[next_].assign(line);
-    next_ = (next_ + 1) % kSize;
-    if (count_ < kSize) ++count_;
+    advance();
+  }
+  // Keeps `line` without copying it; `line` is left empty, with the storage
+  // of the line it replaced.
+  void take(std::string& line) {
+    lines_[next_].swap(line);
+    line.clear();
+    advance();
   }
   // Oldest first.
   std::vector<std::string> lines() const;
 
  private:
+  void advance() {
+    if (++next_ == kSize) {
+      next_ = 0;
+      full_ = true;
+    }
+  }
   std::array<std::string, kSize> lines_;
   size_t next_ = 0;
-  size_t count_ = 0;
+  bool full_ = false;
 };
 
 class TraceSink {
@@ -39,6 +51,13 @@ class TraceSink {
   void write(const std::string& line) {
     recent_.add(line);
     record(line);
+  }
+  // For the line loop, whose line buffer starts afresh after each line:
+  // writes the line and keeps it in the ring without a copy, leaving `line`
+  // empty.
+  void writeTaking(std::string& line) {
+    record(line);
+    recent_.take(line);
   }
   const TraceRing& recent() const { return recent_; }
 

@@ -20,9 +20,11 @@
 #endif
 
 namespace corvant::crashreport {
-namespace {
 
 Place place;
+
+namespace {
+
 char reportPath[PATH_MAX] = {};
 volatile std::sig_atomic_t handlerInstalled = 0;
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -103,7 +105,7 @@ void onCrash(int sig) {
         out.str("The program crashed: ");
         out.str(signalName(sig));
         out.str("\n");
-        if (place.complete && place.script[0] != '\0') {
+        if (place.script[0] != '\0') {
           out.str("\nScript: ");
           out.cp1252(place.script);
           out.str(".scp, line ");
@@ -124,8 +126,6 @@ void onCrash(int sig) {
 }
 
 }  // namespace
-
-Place& currentPlace() noexcept { return place; }
 
 bool installed() { return handlerInstalled != 0; }
 

@@ -6,7 +6,6 @@
 // beforehand in fixed buffers.
 #include <QString>
 
-#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string_view>
@@ -27,30 +26,30 @@ struct Place {
   static constexpr size_t kScriptSize = 128;
   static constexpr size_t kTextSize = 256;
   char script[kScriptSize] = {};
+  size_t scriptLength = 0;
   char text[kTextSize] = {};
+  // A crash while these change may find a half-copied text: the report is
+  // what can be had, and fences here would slow every line down.
   volatile std::sig_atomic_t line = -1;
-  // Zero while the buffers change, so a crash in between writes no half line.
-  volatile std::sig_atomic_t complete = 0;
 };
-Place& currentPlace() noexcept;
+// One for the program: the line loop writes it, the handler reads it.
+extern Place place;
+inline Place& currentPlace() noexcept { return place; }
 
-// Called for every line run: copies at most the buffers' size, the script's
-// name only when it changed.
+// Called for every line run: copies the line's text (at most the buffer's
+// size) and the script's name only when it changed.
 inline void noteLine(std::string_view script, int line, std::string_view text) noexcept {
   Place& p = currentPlace();
-  p.complete = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
   const size_t n = script.size() < Place::kScriptSize - 1 ? script.size() : Place::kScriptSize - 1;
-  if (std::strncmp(p.script, script.data(), n) != 0 || p.script[n] != '\0') {
+  if (n != p.scriptLength || std::memcmp(p.script, script.data(), n) != 0) {
     std::memcpy(p.script, script.data(), n);
     p.script[n] = '\0';
+    p.scriptLength = n;
   }
   const size_t t = text.size() < Place::kTextSize - 1 ? text.size() : Place::kTextSize - 1;
   std::memcpy(p.text, text.data(), t);
   p.text[t] = '\0';
   p.line = line;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  p.complete = 1;
 }
 
 }  // namespace corvant::crashreport
