@@ -32,8 +32,8 @@ class HeadlessHost : public QtHost {
  public:
   explicit HeadlessHost(QDeadlineTimer deadline) : deadline_(deadline) { quietErrors = true; }
 
-  void runFailed(const std::string& message) override {
-    showError(message);
+  void runFailed(const FailureReport& report) override {
+    QtHost::runFailed(report);
     if (failed_) return;
     failed_ = true;
     // As the player's own request does, this stops every run under way.

@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "media/audio.h"
 #include "windows/htmlview.h"
+#include "runtime/crashreport.h"
 #include "runtime/host.h"
 #include "runtime/startup.h"
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     corvant::quietBrowser();
     corvant::media::quietSoundLibraries();
   }
+  // Before anything of the game runs, so a crash anywhere leaves a report in
+  // its folder (named absolutely, before the working directory may change).
+  corvant::crashreport::install(QDir(launch.gameFolder).absolutePath() + QLatin1Char('/'));
   if (launch.changeDirectory) QDir::setCurrent(launch.gameFolder);
   QApplication::setApplicationName(launch.gameName);
   if (launch.headless) return corvant::playHeadless(launch);

@@ -5,6 +5,7 @@
 
 #include "engine/linesyntax.h"
 #include "engine/params.h"
+#include "runtime/crashreport.h"
 #include "runtime/scripterror.h"
 #include "engine/scriptfiles.h"
 #include "runtime/files.h"
@@ -73,7 +74,7 @@ void lineLoop(Runtime& rt, bool writeTrace) {
   GameState& s = rt.state;
   while (s.driver.lineIndex >= 0 && static_cast<size_t>(s.driver.lineIndex) < s.driver.lines.size() && !rt.host.runsStopped()) {
     interpretLine(rt);
-    if (writeTrace) rt.trace->write(rt.interp.trace);
+    if (writeTrace) rt.trace->writeTaking(rt.interp.trace);
     ++s.driver.lineIndex;
   }
 }
@@ -198,9 +199,8 @@ void runWindowScript(Runtime& rt, const std::string& name) {
       // the interrupted script back. A run the window's script started (or
       // a script it switched to) failed in a script of its own.
       const std::string& failed = s.script != interrupted ? s.script : name;
-      if (s.driver.windowFailureAt.empty())
-        s.driver.windowFailureAt = "Script: " + failed + ".scp, line " + std::to_string(s.driver.lineIndex) + "\n" +
-                                   text::trim(rt.interp.sourceLine);
+      if (!s.driver.windowFailureAt.known())
+        s.driver.windowFailureAt = {failed, s.driver.lineIndex, text::trim(rt.interp.sourceLine)};
       throw;
     }
   }
@@ -292,6 +292,7 @@ void interpretLine(Runtime& rt) {
       throw ScriptError("The script ends where another line was expected (line " + std::to_string(s.driver.lineIndex) + ")");
     const size_t index = static_cast<size_t>(s.driver.lineIndex);
     in.sourceLine = s.driver.lines[index];
+    crashreport::noteLine(s.script, s.driver.lineIndex, in.sourceLine);
     in.chainNext = false;
     in.redispatch = false;
     in.word.clear();
@@ -330,7 +331,7 @@ void interpretLine(Runtime& rt) {
       s.driver.lineIndex = static_cast<int>(s.driver.lines.size()) - 1;
       return;
     }
-    rt.trace->write(in.trace);
+    rt.trace->writeTaking(in.trace);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "runtime/failurereport.h"
 #include "runtime/scripterror.h"
 #include "engine/runtime.h"
 #include "text/strings.h"
@@ -10,9 +11,9 @@
 namespace corvant {
 namespace {
 
-std::string where(const Runtime& rt) {
+ScriptPlace where(const Runtime& rt) {
   const GameState& s = rt.state;
-  return "Script: " + s.script + ".scp, line " + std::to_string(s.driver.lineIndex) + "\n" + text::trim(rt.interp.sourceLine);
+  return {s.script, s.driver.lineIndex, text::trim(rt.interp.sourceLine)};
 }
 
 }  // namespace
@@ -31,9 +32,10 @@ bool runGuarded(Runtime& rt, const std::function<void()>& work) {
   rt.trace->write(rt.interp.trace + " <--- " + message);
   // A window script that failed has already put the script it interrupted
   // back; it left word of where it failed.
-  std::string at = std::exchange(rt.state.driver.windowFailureAt, {});
-  if (at.empty()) at = where(rt);
-  rt.host.runFailed(message + "\n\n" + at);
+  FailureReport report{message, std::exchange(rt.state.driver.windowFailureAt, {}), rt.trace->recent().lines()};
+  if (!report.place.known()) report.place = where(rt);
+  writeFailureReport(rt.state.paths.gameFolder, reportText(report));
+  rt.host.runFailed(report);
   return false;
 }
 

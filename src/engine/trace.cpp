@@ -13,11 +13,19 @@ FileTraceSink::FileTraceSink(const QString& path) : file_(path) {
     std::fprintf(stderr, "corvant: cannot write the trace file %s\n", path.toLocal8Bit().constData());
 }
 
-void FileTraceSink::write(const std::string& line) {
+void FileTraceSink::record(const std::string& line) {
   if (!file_.isOpen()) return;
   // The file is for people reading it on this system: UTF-8.
   file_.write((text::toQString(line) + QLatin1Char('\n')).toUtf8());
   file_.flush();
+}
+
+std::vector<std::string> TraceRing::lines() const {
+  std::vector<std::string> out;
+  const size_t count = full_ ? kSize : next_;
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) out.push_back(lines_[(next_ + kSize - count + i) % kSize]);
+  return out;
 }
 
 std::string traceLinePrefix(int lineIndex) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/linelist.h"
+#include "runtime/failurereport.h"
 
 namespace corvant {
 
@@ -26,7 +27,7 @@ struct DriverState {
   bool windowScriptRunning = false;
   // Where a window script failed, for the error box: by the time the box
   // shows, the interrupted script's lines and line are back in place.
-  std::string windowFailureAt;
+  ScriptPlace windowFailureAt;
 };
 
 }  // namespace corvant

@@ -4,6 +4,8 @@
 // the Qt version; tests supply their own.
 #include <string>
 
+#include "runtime/failurereport.h"
+
 namespace corvant {
 
 enum class QuitBy { Script, Player };
@@ -28,9 +30,10 @@ class Host {
   virtual bool runsStopped() const = 0;
   // The standard error box. `message` is Windows-1252 text.
   virtual void showError(const std::string& message) = 0;
-  // A run abandoned by a failure: `message` says what and where. Shown in
-  // the error box, after which the game goes on; a headless game ends.
-  virtual void runFailed(const std::string& message) { showError(message); }
+  // A run abandoned by a failure: what, where and the lines run before it.
+  // Shown in the error box, after which the game goes on; a headless game
+  // ends.
+  virtual void runFailed(const FailureReport& report) { showError(reportText(report)); }
   // Opens a document or address with the desktop's default handler.
   virtual void openExternal(const std::string& target) = 0;
   // The operating system's product name, e.g. "Debian GNU/Linux 12 (bookworm)".
@@ -53,6 +56,10 @@ class QtHost : public Host {
   // through the signal's own wake-up and ends.
   static void noteQuitSignal() noexcept;
   void showError(const std::string& message) override;
+  // The report on stderr and, unless errors are quiet, in a box of its own:
+  // the place, the lines run before (scrollable) and a button that copies
+  // the whole report.
+  void runFailed(const FailureReport& report) override;
   void openExternal(const std::string& target) override;
   std::string productName() const override;
   // Tests and batch runs set this to keep message boxes off the screen.

@@ -42,8 +42,10 @@ class GameFolder {
 
 class RecordingTrace : public TraceSink {
  public:
-  void write(const std::string& line) override { lines.push_back(line); }
   std::vector<std::string> lines;
+
+ protected:
+  void record(const std::string& line) override { lines.push_back(line); }
 };
 
 // A runtime over a game folder, loaded as the game "game".
