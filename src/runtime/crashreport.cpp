@@ -95,7 +95,7 @@ const char* signalName(int sig) {
   }
 }
 
-void onCrash(int sig) {
+[[maybe_unused]] void onCrash(int sig) {  // not installed under AddressSanitizer
   const int savedErrno = errno;
   if (reportPath[0] != '\0') {
     const int fd = ::open(reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
