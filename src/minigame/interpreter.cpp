@@ -40,7 +40,9 @@ void finishRun(MiniGameStage& mg) {
   mg.Tela.setPicture(mg.buffer.copy());
 }
 
-MiniGameSplitLine splitText(const std::string& line) {
+}  // namespace
+
+MiniGameSplitLine splitMiniGameLine(const std::string& line) {
   MiniGameSplitLine out;
   out.text = text::trim(line);
   out.command = !out.text.empty() && out.text[0] != '/' && out.text[0] != ':';
@@ -51,11 +53,13 @@ MiniGameSplitLine splitText(const std::string& line) {
   return out;
 }
 
+namespace {
+
 // Line i as split, worked out the first time it runs.
 std::shared_ptr<const MiniGameSplitLine> splitLine(const MiniGameScriptLines& lines, size_t i) {
   if (lines.split.size() != lines.size()) lines.split.resize(lines.size());
   auto& slot = lines.split[i];
-  if (!slot) slot = std::make_shared<const MiniGameSplitLine>(splitText(lines[i]));
+  if (!slot) slot = std::make_shared<const MiniGameSplitLine>(splitMiniGameLine(lines[i]));
   return slot;
 }
 
@@ -143,7 +147,7 @@ void runMiniGame(Runtime& rt, bool reset) {
 }
 
 void executeMiniGameLine(Runtime& rt, const std::string& line) {
-  const MiniGameSplitLine split = splitText(line);
+  const MiniGameSplitLine split = splitMiniGameLine(line);
   if (split.command) execute(rt, split);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "stage/minigame.h"
+
 namespace corvant {
 
 struct Runtime;
@@ -32,6 +34,10 @@ void runMiniGame(Runtime& rt, bool reset);
 // One script line: comments, labels and empty lines do nothing; a word the
 // dialect does not know is ignored.
 void executeMiniGameLine(Runtime& rt, const std::string& line);
+
+// How the interpreter splits a script line before running it: trimmed, and
+// a command only when it is neither empty, a comment nor a label.
+MiniGameSplitLine splitMiniGameLine(const std::string& line);
 
 // Continues at the line after the first line that reads ":" + label; nothing
 // when there is none.

@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "engine/linesyntax.h"
 #include "engine/params.h"
 #include "engine/runtime.h"
+#include "presentation/canvasdrawing.h"
 #include "presentation/floating.h"
 #include "presentation/layout.h"
 #include "presentation/pictures.h"
@@ -28,13 +28,9 @@
 namespace corvant {
 namespace {
 
-int truncated(double value) {
-  return static_cast<int>(std::clamp(std::trunc(value), double(INT32_MIN), double(INT32_MAX)));
-}
-
 // trunc(value x scale); empty or not a number counts as 0.
 int scaled(const Runtime& rt, const std::string& value) {
-  return truncated(text::parseIntOr(value, 0) * rt.state.screen.scale);
+  return canvas::scaled(text::parseIntOr(value, 0), rt.state.screen.scale);
 }
 
 QColor colourParam(const std::string& value, QColor fallback) {
@@ -169,8 +165,8 @@ void drawLink(Runtime& rt, FloatingWindowStage& w, const Params& p) {
     loadPicture(rt, what, Surface::BufShp);
     const QImage& picture = rt.stage.BufShp.picture();
     const double s = rt.state.screen.scale;
-    if (width == 0) width = truncated(picture.width() * s);
-    if (height == 0) height = truncated(picture.height() * s);
+    if (width == 0) width = canvas::scaled(picture.width(), s);
+    if (height == 0) height = canvas::scaled(picture.height(), s);
     drawTransparent(w.drawingBuffer, picture, QRect(x, y, width, height));
   } else {
     const QSize size = writeText(w, what, x, y);
@@ -211,7 +207,7 @@ void setUp(Runtime& rt, FloatingWindowStage& w, const Params& p) {
   auto extent = [&](const std::string& value, int own) {
     if (value.empty()) return own;
     const std::optional<int> n = text::parseInt(value);
-    return truncated((n ? *n : own) * s);
+    return canvas::scaled(n ? *n : own, s);
   };
   const QSize size(extent(p.text(5), picture.width()), extent(p.text(6), picture.height()));
   // A window of no pixels could never be seen again, and one of millions

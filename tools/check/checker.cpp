@@ -223,8 +223,8 @@ void commandUses(Dialect dialect, int line, const std::string& word, const std::
   }
 }
 
-std::vector<std::string> paramsOf(const CommandSplit& split) {
-  std::vector<std::string> out(split.params.begin(), split.params.end());
+std::vector<std::string> paramsOf(const std::array<std::string, 9>& params) {
+  std::vector<std::string> out(params.begin(), params.end());
   while (!out.empty() && out.back().empty()) out.pop_back();
   return out;
 }
@@ -235,10 +235,8 @@ void scriptUses(const ScriptFile& script, Dialect dialect, const UseSink& sink) 
   for (size_t i = 0; i < script.lines.size(); ++i) {
     const int line = static_cast<int>(i) + 1;
     if (dialect == Dialect::MiniGame) {
-      const std::string t = text::trim(script.lines[i]);
-      if (t.empty() || t[0] == '/' || t[0] == ':') continue;
-      const CommandSplit split = splitRaw(t);
-      commandUses(dialect, line, split.word, paramsOf(split), sink);
+      const MiniGameSplitLine split = splitMiniGameLine(script.lines[i]);
+      if (split.command) commandUses(dialect, line, split.word, paramsOf(split.params), sink);
       continue;
     }
     const ClassifiedLine c = classifyLine(script.lines[i]);
@@ -258,7 +256,7 @@ void scriptUses(const ScriptFile& script, Dialect dialect, const UseSink& sink) 
     }
     if (c.kind != LineKind::Command) continue;
     const CommandSplit split = splitRaw(c.text);
-    commandUses(dialect, line, split.word, paramsOf(split), sink);
+    commandUses(dialect, line, split.word, paramsOf(split.params), sink);
   }
 }
 
