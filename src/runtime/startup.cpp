@@ -63,6 +63,7 @@ LaunchOptions parseLaunch(const QStringList& args, const QString& executablePath
   LaunchOptions o;
   QStringList positional;
   QString timeout;
+  QString scale;
   bool headlessOnly = false;  // an option that means nothing without --headless
   for (int i = 1; i < args.size() && o.error.isEmpty(); ++i) {
     const QString& a = args[i];
@@ -76,6 +77,7 @@ LaunchOptions parseLaunch(const QStringList& args, const QString& executablePath
       return true;
     };
     if (valued("--trace", "a file name", o.traceFile)) continue;
+    if (valued("--scale", "a number", scale)) continue;
     if (valued("--input", "a file name", o.inputFile) || valued("--shots", "a folder name", o.shotsDir) ||
         valued("--timeout", "a number of seconds", timeout)) {
       headlessOnly = true;
@@ -87,6 +89,16 @@ LaunchOptions parseLaunch(const QStringList& args, const QString& executablePath
       o.headless = true;
     } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
       o.help = true;
+    } else if (a == QLatin1String("--version")) {
+      o.version = true;
+    } else if (a == QLatin1String("--debug")) {
+      o.debug = true;
+    } else if (a == QLatin1String("--speak")) {
+      o.speak = true;
+    } else if (a == QLatin1String("--smooth")) {
+      o.smooth = true;
+    } else if (a == QLatin1String("--install-launcher")) {
+      o.installLauncher = true;
     } else {
       positional << a;
     }
@@ -103,6 +115,17 @@ LaunchOptions parseLaunch(const QStringList& args, const QString& executablePath
       o.error = QStringLiteral("--timeout needs a whole number of seconds from 0 (no limit) to %1, not '%2'")
                     .arg(LaunchOptions::kMaxHeadlessTimeout)
                     .arg(timeout);
+      return o;
+    }
+  }
+  if (!scale.isEmpty()) {
+    bool ok = false;
+    o.scale = scale.toDouble(&ok);
+    if (!ok || !(o.scale >= 0.5 && o.scale <= LaunchOptions::kMaxScale)) {
+      o.scale = 0;
+      o.error = QStringLiteral("--scale needs a number from 0.5 to %1 (1.5, 2...), not '%2'")
+                    .arg(LaunchOptions::kMaxScale)
+                    .arg(scale);
       return o;
     }
   }
@@ -130,10 +153,12 @@ LaunchOptions parseLaunch(const QStringList& args, const QString& executablePath
 
 QString launchUsage() {
   return QStringLiteral(
-      "usage: corvant [--trace FILE] [--start] [--verbose] [path/to/game.ini] [argument]\n"
+      "usage: corvant [--trace FILE] [--start] [--verbose] [--debug] [--speak] [--scale N] [--smooth]\n"
+      "               [path/to/game.ini] [argument]\n"
+      "       corvant --install-launcher [path/to/game.ini]\n"
       "       corvant --headless [--input FILE] [--shots DIR] [--timeout SECONDS] [--trace FILE] [--verbose]\n"
       "                [path/to/game.ini]\n"
-      "       corvant --help");
+      "       corvant --help | --version");
 }
 
 QString launchHelp() {
@@ -148,6 +173,14 @@ game named after this program, in the program's own folder.
                      clicked
   --verbose          let the libraries (ALSA, the HTML browser) print their own
                      messages too
+  --debug            add the authors' console (Ctrl+Shift+D shows it again)
+  --speak            read each new text of the game aloud (Ctrl+Space repeats
+                     the last one, Escape stops)
+  --scale N          draw each game pixel as N screen pixels (1, 2, 1.5...);
+                     without it the game follows the screen's pixel ratio
+  --smooth           smooth the scaled pictures instead of keeping whole pixels
+  --install-launcher write a launcher for the game into the applications menu,
+                     then end
   --headless         play without showing a window, without a display and
                      without sound: the game starts at once and takes its
                      inputs from --input; errors go to stderr
@@ -164,6 +197,7 @@ game named after this program, in the program's own folder.
   --timeout SECONDS  end a headless game that is still running after SECONDS
                      (default %1; 0: no limit)
   -h, --help         print this help
+  --version          print the version
   xz                 (after the game) the two-monitor placement of the
                      full-screen backdrop
 

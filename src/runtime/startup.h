@@ -13,6 +13,7 @@ namespace corvant {
 struct LaunchOptions {
   static constexpr int kDefaultHeadlessTimeout = 300;
   static constexpr int kMaxHeadlessTimeout = 7 * 24 * 3600;
+  static constexpr double kMaxScale = 8;
 
   QString gameFolder;  // ends in "/"
   QString gameName;
@@ -22,6 +23,15 @@ struct LaunchOptions {
   bool startAtOnce = false;      // --start: as if the opening picture were clicked
   bool verbose = false;          // --verbose: the libraries' own messages on stderr too
   bool help = false;             // --help: the options, then nothing else
+  bool version = false;          // --version: the version, then nothing else
+  bool debug = false;            // --debug: the authors' console (Ctrl+Shift+D)
+  bool speak = false;            // --speak: new texts read aloud
+  // --scale N: how many screen pixels a game pixel takes (whole or
+  // fractional); 0 follows the screen's own pixel ratio.
+  double scale = 0;
+  bool smooth = false;           // --smooth: scaled pictures filtered, not whole pixels
+  // --install-launcher: write a desktop launcher for the game, then nothing else
+  bool installLauncher = false;
   // --headless: no window on screen, no display, no sound; the inputs come
   // from a file instead of a player.
   bool headless = false;

@@ -89,12 +89,48 @@ TEST(StartupLaunch, HeadlessOptionsAndTheirMistakes) {
   EXPECT_FALSE(parseLaunch({"x", "g.ini"}, exe).help);
 }
 
+TEST(StartupLaunch, ScaleAndThePlayersSwitches) {
+  const QString exe = "/opt/games/aventura/aventura";
+  struct Case {
+    QStringList args;
+    double scale;
+    const char* error;  // part of the usage error; null: none
+  } cases[] = {
+      {{"x", "g.ini"}, 0, nullptr},
+      {{"x", "--scale", "2", "g.ini"}, 2, nullptr},
+      {{"x", "--scale=1.5"}, 1.5, nullptr},
+      {{"x", "--scale", "0.5"}, 0.5, nullptr},
+      {{"x", "--scale", "8"}, 8, nullptr},
+      {{"x", "--scale"}, 0, "--scale needs a number"},
+      {{"x", "--scale", "0"}, 0, "not '0'"},
+      {{"x", "--scale", "0.4"}, 0, "not '0.4'"},
+      {{"x", "--scale", "9"}, 0, "not '9'"},
+      {{"x", "--scale", "nan"}, 0, "not 'nan'"},
+      {{"x", "--scale", "big"}, 0, "not 'big'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const LaunchOptions o = parseLaunch(c.args, exe);
+    EXPECT_EQ(o.scale, c.scale);
+    if (c.error) EXPECT_NE(o.error.toStdString().find(c.error), std::string::npos) << o.error.toStdString();
+    else EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+  }
+  const LaunchOptions all =
+      parseLaunch({"x", "--debug", "--speak", "--smooth", "--version", "--install-launcher", "/g/demo.ini"}, exe);
+  EXPECT_TRUE(all.error.isEmpty());
+  EXPECT_TRUE(all.debug && all.speak && all.smooth && all.version && all.installLauncher);
+  EXPECT_EQ(all.gameName, "demo");
+  const LaunchOptions none = parseLaunch({"x", "/g/demo.ini"}, exe);
+  EXPECT_FALSE(none.debug || none.speak || none.smooth || none.version || none.installLauncher);
+}
+
 // The help names every option, and the usage line shown with an error
 // is the help's first line.
 TEST(StartupLaunch, HelpListsEveryOption) {
   const std::string help = launchHelp().toStdString();
   for (const char* option : {"--trace FILE", "--start", "--verbose", "--headless", "--input FILE", "--shots DIR",
-                             "--timeout SECONDS", "--help", "xz", "wait MS", "click SURFACE X Y", "key NAME",
+                             "--timeout SECONDS", "--help", "--version", "--debug", "--speak", "--scale N",
+                             "--smooth", "--install-launcher", "xz", "wait MS", "click SURFACE X Y", "key NAME",
                              "type TEXT"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_EQ(help.rfind(launchUsage().toStdString(), 0), 0u);
