@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include "windows/mainwindow.h"
 #include "windows/minigamewindow.h"
 #include "windows/monitorwindow.h"
+#include "windows/qtspeechengine.h"
+#include "windows/readaloud.h"
 
 namespace corvant {
 
@@ -51,9 +54,28 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   form3_ = std::make_unique<TForm3>(rt_);
   media::startOpeningMusic(rt_);
   form1_->followers = {form14_.get(), form15_.get(), form16_.get(), form17_.get()};
+  // A headless game makes no sound, so it reads nothing aloud either.
+  if (!launch.headless && readingAloudWanted(launch, playerSettingsFile())) startReadingAloud();
+}
+
+// Without a speech engine the game goes on silent, after one line that says
+// what is missing.
+void Program::startReadingAloud() {
+  QString why;
+  speech_ = QtSpeechEngine::create(why);
+  if (!speech_) {
+    std::fprintf(stderr, "corvant: texts are not read aloud: %s\n", why.toLocal8Bit().constData());
+    return;
+  }
+  readAloud_ = std::make_unique<ReadAloud>(rt_.stage, *speech_);
+  speech_->setQueue(&readAloud_->queue());
 }
 
 Program::~Program() {
+  // Reading aloud stops listening before the stage's windows go.
+  if (speech_) speech_->setQueue(nullptr);
+  readAloud_.reset();
+  speech_.reset();
   // The windows go first, then the run steps they may still call.
   form3_.reset();
   form1F_.reset();

@@ -17,6 +17,8 @@ class HttpClient;
 class FileFetcher;
 
 class StageHooks;
+class QtSpeechEngine;
+class ReadAloud;
 class TForm1;
 class TForm10;
 class TForm14;
@@ -48,8 +50,11 @@ class Program {
   TForm14& window1() { return *form14_; }
   TForm15& window2() { return *form15_; }
   TForm16& window3() { return *form16_; }
+  // Reading aloud, when the player asked for it and a speech engine speaks.
+  ReadAloud* readAloud() { return readAloud_.get(); }
 
  private:
+  void startReadingAloud();
   // How long the exit step waits for the server when leaving the group.
   static constexpr int kLeaveTimeoutMs = 3000;
   std::unique_ptr<media::AudioDevice> audio_;
@@ -67,6 +72,8 @@ class Program {
   std::unique_ptr<TForm17> form17_;
   std::unique_ptr<TForm1F> form1F_;
   std::unique_ptr<TForm3> form3_;
+  std::unique_ptr<QtSpeechEngine> speech_;
+  std::unique_ptr<ReadAloud> readAloud_;
 };
 
 // Ends the event loop on SIGTERM and SIGINT, so shutdown saves as on any

@@ -113,6 +113,8 @@ class ViewerLayout {
   }
   const QFont& font() const { return font_; }
   QColor fontColour() const { return fontColour_; }
+  // The lines as drawn, one a line, for those who cannot see the picture.
+  QString drawnText() const { return text::toQString(drawn_); }
 
  private:
   QFontMetrics metrics() const { return QFontMetrics(font_, &bitmap_); }
@@ -171,6 +173,7 @@ class ViewerLayout {
       p.setPen(fontColour_);
       const int ascent = p.fontMetrics().ascent();
       if (!shown.empty()) p.drawText(QPoint(x, lineTop_ + ascent), text::toQString(shown));
+      if (!shown.empty()) drawn_ += (drawn_.empty() ? "" : "\n") + shown;
       if (floatCountdown_ > 0) {
         floatCountdown_ -= lineHeight_;
         // Reaching 0 ends the float as falling below it does; otherwise a
@@ -493,6 +496,7 @@ class ViewerLayout {
   int leftIndent_ = 0, rightIndent_ = 0, floatCountdown_ = 0, marginCountdown_ = 0;
   int expansions_ = 0;
   std::string rest_, line_;
+  std::string drawn_;
   std::vector<int> pendingLinks_;
 };
 
@@ -591,6 +595,7 @@ void renderTextViewer(Runtime& rt, const TextViewerRequest& request, ViewerWindo
   panel.moSbx.show();
   panel.moImg.show();
   rt.pumpEvents();
+  panel.moImg.setDrawnText(layout.drawnText());
   if (viewer.settings.backgroundOn) {
     panel.moFnd.show();
     panel.moImg.setPicture(keyedOut(bitmap, viewer.settings.backgroundKey));

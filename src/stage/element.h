@@ -94,26 +94,37 @@ class Element {
   void repaintNow() { notify(StageChange::Repaint); }
 
   void bind(ElementView* view) { view_ = view; }
+  // One more listener beside the view, told of the same changes after it:
+  // what reads new texts aloud. It presents nothing.
+  void listen(ElementView* listener) { listener_ = listener; }
 
   // A view reports what the player did to it (dragged, typed, scrolled)
   // through the component's own setters inside this guard, so the change is
   // not presented back to the view it came from.
   class FromView {
    public:
-    explicit FromView(Element& e) : e_(e), saved_(e.view_) { e_.view_ = nullptr; }
-    ~FromView() { e_.view_ = saved_; }
+    explicit FromView(Element& e) : e_(e), saved_(e.view_), listener_(e.listener_) {
+      e_.view_ = nullptr;
+      e_.listener_ = nullptr;
+    }
+    ~FromView() {
+      e_.view_ = saved_;
+      e_.listener_ = listener_;
+    }
     FromView(const FromView&) = delete;
     FromView& operator=(const FromView&) = delete;
 
    private:
     Element& e_;
     ElementView* saved_;
+    ElementView* listener_;
   };
 
  protected:
   QSize viewInnerSize() const { return view_ ? view_->innerSize() : QSize(); }
   void notify(StageChange change) {
     if (view_) view_->present(change);
+    if (listener_) listener_->present(change);
   }
 
  private:
@@ -125,6 +136,7 @@ class Element {
   bool fillsBackground_ = false;
   std::optional<QFont> font_;
   ElementView* view_ = nullptr;
+  ElementView* listener_ = nullptr;
 };
 
 }  // namespace corvant

@@ -44,8 +44,17 @@ class PictureSurface : public Element {
   // What drawing on this surface uses.
   CanvasStyle canvas;
 
+  // The words drawn into the picture, as plain text, for screen readers and
+  // reading aloud; empty when the picture holds no text.
+  const QString& drawnText() const { return drawnText_; }
+  void setDrawnText(const QString& text) {
+    drawnText_ = text;
+    notify(StageChange::Content);
+  }
+
  private:
   QImage picture_;
+  QString drawnText_;
   bool stretch_ = false;
 };
 

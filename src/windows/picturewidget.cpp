@@ -9,12 +9,19 @@ namespace {
 
 class PictureView : public WidgetView {
  public:
-  PictureView(PictureSurface& surface, QWidget& widget) : WidgetView(surface, widget) { presentAll(); }
+  PictureView(PictureSurface& surface, QWidget& widget) : WidgetView(surface, widget), surface_(surface) {
+    presentAll();
+  }
 
  private:
   void presentContent() override {
-    if (widget_) widget_->update();
+    if (!widget_) return;
+    widget_->update();
+    // Words drawn into a picture are pixels to a screen reader: they are
+    // its name instead.
+    if (widget_->accessibleName() != surface_.drawnText()) widget_->setAccessibleName(surface_.drawnText());
   }
+  PictureSurface& surface_;
 };
 
 }  // namespace

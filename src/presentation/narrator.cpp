@@ -1,0 +1,152 @@
+#include "presentation/narrator.h"
+
+#include <algorithm>
+
+#include "presentation/speech.h"
+#include "stage/stage.h"
+
+namespace corvant {
+
+// One watched component: what was last read of it, and how to tell what is
+// new since.
+class Narrator::Watch : public ElementView {
+ public:
+  Watch(Narrator& narrator, Element& element) : narrator_(narrator), element_(element) { element_.listen(this); }
+  ~Watch() override { element_.listen(nullptr); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  void present(StageChange change) override {
+    if (!matters(change)) return;
+    noteChange();
+    narrator_.changed(*this);
+  }
+  // What to read now; what is read becomes what was last read.
+  virtual QString take() = 0;
+
+ protected:
+  virtual bool matters(StageChange change) const { return change == StageChange::Content; }
+  virtual void noteChange() {}
+
+ private:
+  Narrator& narrator_;
+  Element& element_;
+};
+
+namespace {
+
+// A page of text that grows: only what was added is read. A page emptied
+// starts again, so the same text written after a clear is read again.
+class AreaWatch : public Narrator::Watch {
+ public:
+  AreaWatch(Narrator& n, TextArea& area) : Watch(n, area), area_(area), read_(area.text()) {}
+  QString take() override {
+    const QString added = Narrator::addedText(read_, area_.text());
+    read_ = area_.text();
+    return added;
+  }
+
+ private:
+  void noteChange() override {
+    if (area_.isEmpty()) read_.clear();
+  }
+  TextArea& area_;
+  QString read_;
+};
+
+// A text shown whole (a subtitle, a line set into the command line, the
+// text drawn into a picture): read whole each time it changes to another
+// text.
+template <typename Component, const QString& (Component::*Text)() const>
+class WholeWatch : public Narrator::Watch {
+ public:
+  WholeWatch(Narrator& n, Component& c) : Watch(n, c), c_(c), read_((c.*Text)()) {}
+  QString take() override {
+    const QString now = (c_.*Text)();
+    if (now == read_) return {};
+    read_ = now;
+    return now;
+  }
+
+ private:
+  Component& c_;
+  QString read_;
+};
+
+using LabelWatch = WholeWatch<TextLabel, &TextLabel::text>;
+using LineWatch = WholeWatch<LineInput, &LineInput::text>;
+using PictureTextWatch = WholeWatch<PictureSurface, &PictureSurface::drawnText>;
+
+// The input box: its text (the answer it offers) is read when it opens, and
+// when a script changes it while it is open.
+class InputBoxWatch : public Narrator::Watch {
+ public:
+  InputBoxWatch(Narrator& n, TextArea& box) : Watch(n, box), box_(box) {}
+  QString take() override {
+    if (box_.isHidden() || box_.text() == read_) return {};
+    read_ = box_.text();
+    return read_;
+  }
+
+ private:
+  bool matters(StageChange change) const override {
+    return change == StageChange::Content || change == StageChange::Visibility;
+  }
+  void noteChange() override {
+    if (box_.isHidden()) read_.clear();
+  }
+  TextArea& box_;
+  QString read_;
+};
+
+bool startsLine(const QString& s, qsizetype at) { return at == 0 || s[at - 1] == QLatin1Char('\n'); }
+
+}  // namespace
+
+QString Narrator::addedText(const QString& before, const QString& now) {
+  if (now.startsWith(before)) return now.mid(before.size());
+  // The longest whole-line tail of `before` that `now` begins with, ending
+  // at a line end of `now`.
+  for (qsizetype at = 0; at < before.size(); ++at) {
+    if (!startsLine(before, at)) continue;
+    const QStringView tail = QStringView(before).mid(at);
+    if (tail.size() > now.size() || !QStringView(now).startsWith(tail)) continue;
+    if (tail.size() == now.size() || now[tail.size()] == QLatin1Char('\n')) return now.mid(tail.size());
+  }
+  return now;
+}
+
+Narrator::Narrator(Stage& st, SpeechQueue& queue, std::function<void()> changed)
+    : queue_(queue), onChange_(std::move(changed)) {
+  auto add = [this](auto watch) { watches_.push_back(std::move(watch)); };
+  add(std::make_unique<AreaWatch>(*this, st.MsgMd0));
+  add(std::make_unique<AreaWatch>(*this, st.Msg));
+  add(std::make_unique<LabelWatch>(*this, st.Legda));
+  add(std::make_unique<LabelWatch>(*this, st.monitor.Legda));
+  add(std::make_unique<PictureTextWatch>(*this, st.memo.moImg));
+  add(std::make_unique<PictureTextWatch>(*this, st.monitor.memo.moImg));
+  add(std::make_unique<LineWatch>(*this, st.Input));
+  add(std::make_unique<LineWatch>(*this, st.monitor.Inpt4));
+  add(std::make_unique<InputBoxWatch>(*this, st.InputReg));
+}
+
+Narrator::~Narrator() = default;
+
+void Narrator::changed(Watch& watch) {
+  if (std::find(pending_.begin(), pending_.end(), &watch) == pending_.end()) pending_.push_back(&watch);
+  if (onChange_) onChange_();
+}
+
+void Narrator::passOver() {
+  const std::vector<Watch*> changed = std::move(pending_);
+  pending_.clear();
+  for (Watch* watch : changed) watch->take();
+}
+
+void Narrator::flush() {
+  const std::vector<Watch*> changed = std::move(pending_);
+  pending_.clear();
+  for (Watch* watch : changed) queue_.add(watch->take());
+}
+
+}  // namespace corvant
