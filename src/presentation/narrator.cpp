@@ -21,7 +21,13 @@ class Narrator::Watch : public ElementView {
     noteChange();
     narrator_.changed(*this);
   }
-  // What to read now; what is read becomes what was last read.
+  // What to read now; what is read becomes what was last read. A hidden
+  // component's text counts as read without a word: the player never saw
+  // it either.
+  QString read() {
+    QString text = take();
+    return element_.isHidden() ? QString() : text;
+  }
   virtual QString take() = 0;
 
  protected:
@@ -74,17 +80,18 @@ class WholeWatch : public Narrator::Watch {
 };
 
 using LabelWatch = WholeWatch<TextLabel, &TextLabel::text>;
-using LineWatch = WholeWatch<LineInput, &LineInput::text>;
 using PictureTextWatch = WholeWatch<PictureSurface, &PictureSurface::drawnText>;
 
-// The input box: its text (the answer it offers) is read when it opens, and
-// when a script changes it while it is open.
-class InputBoxWatch : public Narrator::Watch {
+// The command lines and the input box: their text (a command a key typed,
+// the answer a box offers) is read when they show, and when a script
+// changes it while they show; a hidden one says nothing.
+template <typename Component, const QString& (Component::*Text)() const>
+class PromptWatch : public Narrator::Watch {
  public:
-  InputBoxWatch(Narrator& n, TextArea& box) : Watch(n, box), box_(box) {}
+  PromptWatch(Narrator& n, Component& c) : Watch(n, c), c_(c) {}
   QString take() override {
-    if (box_.isHidden() || box_.text() == read_) return {};
-    read_ = box_.text();
+    if (shown_ == read_) return {};
+    read_ = shown_;
     return read_;
   }
 
@@ -92,12 +99,18 @@ class InputBoxWatch : public Narrator::Watch {
   bool matters(StageChange change) const override {
     return change == StageChange::Content || change == StageChange::Visibility;
   }
+  // The text as the script left it: what the player types afterwards,
+  // before the next flush, is not the prompt's.
   void noteChange() override {
-    if (box_.isHidden()) read_.clear();
+    shown_ = c_.isHidden() ? QString() : (c_.*Text)();
+    if (c_.isHidden()) read_.clear();
   }
-  TextArea& box_;
-  QString read_;
+  Component& c_;
+  QString shown_, read_;
 };
+
+using LineWatch = PromptWatch<LineInput, &LineInput::text>;
+using InputBoxWatch = PromptWatch<TextArea, &TextArea::text>;
 
 bool startsLine(const QString& s, qsizetype at) { return at == 0 || s[at - 1] == QLatin1Char('\n'); }
 
@@ -146,7 +159,7 @@ void Narrator::passOver() {
 void Narrator::flush() {
   const std::vector<Watch*> changed = std::move(pending_);
   pending_.clear();
-  for (Watch* watch : changed) queue_.add(watch->take());
+  for (Watch* watch : changed) queue_.add(watch->read());
 }
 
 }  // namespace corvant
