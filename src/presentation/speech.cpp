@@ -37,8 +37,11 @@ void SpeechQueue::repeatLast() {
   start(last_);
 }
 
+// A key passes through each control up to its window, so Escape may come
+// several times: only an engine that speaks is stopped.
 void SpeechQueue::stop() {
   waiting_.clear();
+  if (!speaking_) return;
   speaking_ = false;
   current_.clear();
   engine_.stop();

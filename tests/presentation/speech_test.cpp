@@ -60,6 +60,8 @@ TEST_F(Speech, EscapeEmptiesTheQueueAndSilencesTheEngine) {
   EXPECT_TRUE(queue.waiting().empty());
   EXPECT_FALSE(queue.speaking());
   EXPECT_EQ(engine.stops, 1);
+  queue.stop();
+  EXPECT_EQ(engine.stops, 1) << "a silent engine is not stopped again";
   // Nothing more is said after the stop, even if the engine reports late.
   queue.finished();
   EXPECT_EQ(engine.said, QStringList{"one"});
