@@ -16,6 +16,9 @@ PACKAGES=(
   xvfb xauth libx11-dev libxext-dev libxtst-dev
   libcpp-httplib-dev libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql wrk
   libcurl4-openssl-dev
+  # Reading aloud: Qt TextToSpeech and its speech-dispatcher plugin; the
+  # speech-dispatcher service itself is the player's choice at run time.
+  qt6-speech-dev qt6-speech-speechd-plugin
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
