@@ -60,6 +60,7 @@ void clearTela(Runtime& rt) {
   const QColor colour = miniColour(rt, 1, backgroundColour(rt));
   takeGeneralText(rt, mg.Tela.canvas);
   mg.Tela.picture().fill(colour);
+  mg.Tela.setDrawnText(QString());
   mg.Tela.update();
 }
 
@@ -76,6 +77,7 @@ void clearBuffer(Runtime& rt) {
   const QSize size = mg.Tela.picture().isNull() ? mg.buffer.size() : mg.Tela.picture().size();
   mg.buffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   mg.buffer.fill(colour);
+  mg.bufferText.clear();
   mg.grid.clear();
 }
 
@@ -92,6 +94,7 @@ void showBuffer(Runtime& rt) {
   const std::optional<QRect> region = miniRegionParams(rt, 1);
   if (mg.Tela.picture().isNull()) mg.Tela.setPicture(mg.buffer.copy());
   else copyPicture(mg.buffer, mg.Tela.picture(), region);
+  mg.Tela.setDrawnText(mg.bufferText);
   mg.Tela.update();
   if (!region) rt.pumpEvents();
 }

@@ -20,6 +20,18 @@
 namespace corvant {
 namespace {
 
+// Words drawn on the buffer, kept for those who cannot see them. A game
+// that prints its score every frame over a picture, never clearing the
+// buffer, keeps only its newest lines.
+constexpr int kBufferTextLines = 40;
+void noteBufferText(MiniGameStage& mg, const QString& words) {
+  if (words.trimmed().isEmpty()) return;
+  if (!mg.bufferText.isEmpty()) mg.bufferText += QLatin1Char('\n');
+  mg.bufferText += words.trimmed();
+  if (mg.bufferText.count(QLatin1Char('\n')) >= kBufferTextLines)
+    mg.bufferText.remove(0, mg.bufferText.indexOf(QLatin1Char('\n')) + 1);
+}
+
 // The next of the twenty areas, which the oldest gives way to.
 void addArea(MiniGameStage& mg, std::string shown, std::string action, std::string pressed, const QRect& r) {
   MiniGameArea& a = mg.areas[static_cast<size_t>(mg.nextArea)];
@@ -55,6 +67,7 @@ QRect drawShapeText(Runtime& rt, const std::string& words, QPoint at, bool link)
   painter.setFont(c.font);
   painter.setPen(c.fontColour);
   painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), shown);
+  noteBufferText(mg, shown);
   if (link) {
     painter.fillRect(QRect(area.left(), area.top() + area.height() - 6, area.width(), 1), c.fontColour);
   }
@@ -103,7 +116,9 @@ void printText(Runtime& rt) {
   const QFontMetrics metrics(font, &mg.buffer);
   QPainter painter(&mg.buffer);
   painter.setFont(font);
+  QStringList printed;
   for (const PlacedToken& word : layoutClippedTextBox(content, metrics, width, height, lineHeight)) {
+    if (const QString w = text::toQString(word.shown).trimmed(); !w.isEmpty()) printed.append(w);
     const QPoint at = QPoint(left, top) + word.at;
     painter.setPen(word.link ? link : colour);
     painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text::toQString(word.shown));
@@ -111,6 +126,7 @@ void printText(Runtime& rt) {
     painter.fillRect(QRect(at.x(), at.y() + lineHeight - 2, word.width, 1), visited);
     addArea(mg, word.shown, word.target, {}, QRect(at, QSize(word.width, metrics.height())));
   }
+  noteBufferText(mg, printed.join(QLatin1Char(' ')));
   // The buffer writes in the general size again.
   const int generalSize = miniScaled(rt, t.fontSize);
   if (generalSize > 0) mg.bufferCanvas.font.setPointSize(generalSize);

@@ -138,6 +138,10 @@ struct MiniGameStage {
   // Everything the mini-game draws goes to `buffer`; `refresh` shows it on
   // Tela. `spare` is a second page scripts swap and copy with.
   QImage buffer;
+  // The words `print` and `shape` have written on `buffer` since it was
+  // last cleared, one a line: `refresh` gives them to Tela as its drawn
+  // text, for screen readers.
+  QString bufferText;
   QImage spare;
   CanvasStyle bufferCanvas;
   CanvasStyle spareCanvas;

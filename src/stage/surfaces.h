@@ -48,6 +48,7 @@ class PictureSurface : public Element {
   // reading aloud; empty when the picture holds no text.
   const QString& drawnText() const { return drawnText_; }
   void setDrawnText(const QString& text) {
+    if (text == drawnText_) return;
     drawnText_ = text;
     notify(StageChange::Content);
   }

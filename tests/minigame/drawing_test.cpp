@@ -322,6 +322,27 @@ TEST_F(Drawing, PrintWrapsWithinTheBoxAndLeavesOutWhatDoesNotFit) {
   EXPECT_EQ(drawnRows(QRect(60, 0, 40, 80)).first, -1);
 }
 
+TEST_F(Drawing, TheWordsOnTheBufferBecomeTelasTextAtRefresh) {
+  // Only what fits the box is drawn, so only that is Tela's text; a shape's
+  // text follows on a line of its own.
+  run({"clearbuf", "print one two three four five six seven eight nine ten,0,0,60,35", "shape Go,5,50,,,go"});
+  EXPECT_TRUE(mg().Tela.drawnText().isEmpty()) << "not shown before refresh";
+  run({"refresh"});
+  const QString shown = mg().Tela.drawnText();
+  EXPECT_TRUE(shown.startsWith("one two")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("ten")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("\nGo")) << shown.toStdString();
+  // Cleared buffer, refreshed: no words any more.
+  run({"clearbuf", "refresh"});
+  EXPECT_TRUE(mg().Tela.drawnText().isEmpty());
+  // A score printed every frame on a buffer never cleared keeps the newest
+  // lines only.
+  for (int frame = 0; frame < 200; ++frame) run({"print " + std::to_string(frame) + ",0,0", "refresh"});
+  const QStringList lines = mg().Tela.drawnText().split('\n');
+  EXPECT_LE(lines.size(), 40);
+  EXPECT_EQ(lines.last(), "199");
+}
+
 TEST_F(Drawing, PrintStartsWithAnEmptyLineForEachSectionSign) {
   // Two lines of 15 pixels down: as if the word were printed 30 lower.
   run({"print \xA7\xA7word,0,0"});
