@@ -203,6 +203,7 @@ std::vector<std::string> applyLayoutAtGameLoad(Runtime& rt) {
                     in.number(cfg::kScrollingViewportHeight, 300) - 10);
   st.TelMod3.setGeometry(5, 5, page3.width(), page3.height());
   st.TelMod3.setPicture(filled(page3, background));
+  st.TelMod3.setDrawnText(QString());
   setCanvas(st.TelMod3.canvas, background, general, foreground);
   st.Sbc1.setGeometry(0, 0, in.number(cfg::kMapBoxWidth, 640), in.number(cfg::kMapBoxHeight, 300));
   st.Sbc1.setBarColour(background);
@@ -367,6 +368,7 @@ void applyScreenModel(Runtime& rt, const ScreenModelSetting& model, const Monito
     const QSize page(st.Abok1.width() - 18, st.Abok1.height() - 10);
     st.TelMod3.setGeometry(QRect(QPoint(5, 5), page));
     st.TelMod3.setPicture(filled(page, background));
+    st.TelMod3.setDrawnText(QString());
     setCanvas(st.TelMod3.canvas, background, generalFont(rt), textColour(rt));
     s.memoText.clear();
     s.page.writeX = s.page.writeY = 0;

@@ -80,7 +80,23 @@ class WholeWatch : public Narrator::Watch {
 };
 
 using LabelWatch = WholeWatch<TextLabel, &TextLabel::text>;
-using PictureTextWatch = WholeWatch<PictureSurface, &PictureSurface::drawnText>;
+
+// The words drawn into a picture (the text viewer's page, the scrolling
+// screen): what was added to them, as on a page of text.
+class PictureTextWatch : public Narrator::Watch {
+ public:
+  PictureTextWatch(Narrator& n, PictureSurface& picture)
+      : Watch(n, picture), picture_(picture), read_(picture.drawnText()) {}
+  QString take() override {
+    const QString added = Narrator::addedText(read_, picture_.drawnText());
+    read_ = picture_.drawnText();
+    return added;
+  }
+
+ private:
+  PictureSurface& picture_;
+  QString read_;
+};
 
 // The command lines and the input box: their text (a command a key typed,
 // the answer a box offers) is read when they show, and when a script
@@ -138,6 +154,7 @@ Narrator::Narrator(Stage& st, SpeechQueue& queue, std::function<void()> changed)
   add(std::make_unique<LabelWatch>(*this, st.monitor.Legda));
   add(std::make_unique<PictureTextWatch>(*this, st.memo.moImg));
   add(std::make_unique<PictureTextWatch>(*this, st.monitor.memo.moImg));
+  add(std::make_unique<PictureTextWatch>(*this, st.Tela3));
   add(std::make_unique<LineWatch>(*this, st.Input));
   add(std::make_unique<LineWatch>(*this, st.monitor.Inpt4));
   add(std::make_unique<InputBoxWatch>(*this, st.InputReg));

@@ -262,7 +262,8 @@ void clearScreen(Runtime& rt) {
   if (page.width() == st.Tela.width()) page.setWidth(st.TelMod3.picture().width());
   if (page.height() == st.Tela.height()) page.setHeight(st.TelMod3.picture().height());
   fillRect(st.TelMod3.picture(), page, st.TelMod3.canvas.brush);
-  st.Tela3.setPicture(st.TelMod3.picture());
+  if (page.contains(st.TelMod3.picture().rect())) st.TelMod3.setDrawnText(QString());
+  showScrollingPage(st);
 }
 
 void clearScreenBuffer(Runtime& rt) {
@@ -308,7 +309,7 @@ void refreshSurface(Runtime& rt) {
   } else if (rt.state.modelo == ScreenModel::Picture) {
     st.Tela.copyIn(st.screenBuffer);
   } else if (rt.state.modelo == ScreenModel::Scrolling) {
-    st.Tela3.setPicture(st.TelMod3.picture());
+    showScrollingPage(st);
   } else if (rt.state.modelo == ScreenModel::Monitor) {
     rt.stage.monitor.Monitor.setPicture(rt.stage.monitor.monitorBuffer);
   }

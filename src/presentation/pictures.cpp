@@ -118,4 +118,9 @@ void drawLinkLine(Runtime& rt, QImage& surface, QColor colour, int x, int y, int
   QPainter(&surface).fillRect(QRect(x, row - (thickness - 1) / 2, width, thickness), colour);
 }
 
+void showScrollingPage(Stage& st) {
+  st.Tela3.setPicture(st.TelMod3.picture());
+  st.Tela3.setDrawnText(st.TelMod3.drawnText());
+}
+
 }  // namespace corvant

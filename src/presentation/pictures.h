@@ -10,9 +10,14 @@
 namespace corvant {
 
 struct Runtime;
+struct Stage;
 
 // The components a picture can be loaded into or drawn onto.
 enum class Surface { Tela, TelCmd, Imp, MapJog, TelMod3, Hud, BufShp, TelAber, BtFim, VzrBuf };
+
+// Model "3": the page TelMod3 shown on the scrolling screen Tela3, with the
+// words drawn on it.
+void showScrollingPage(Stage& st);
 
 // Whether a name is a picture file (it holds ".gif", ".png", ".jpg" or
 // ".bmp" anywhere); commands that take "a picture or a text" decide by it.

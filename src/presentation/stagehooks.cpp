@@ -61,8 +61,7 @@ void StageHooks::presentBuffers() {
   if (!st.Abok2.isHidden()) st.TelCmd.setPicture(st.panelBuffer);
   if (model == ScreenModel::Scrolling) {
     if (st.Tela3.size() != st.TelMod3.picture().size()) st.Tela3.resize(st.TelMod3.picture().size());
-    if (!st.viewer.active || st.Tela3.picture().size() != st.TelMod3.picture().size())
-      st.Tela3.setPicture(st.TelMod3.picture());
+    if (!st.viewer.active || st.Tela3.picture().size() != st.TelMod3.picture().size()) showScrollingPage(st);
     if (st.viewer.active) presentViewer(rt_, st.Tela3);
   }
 }
@@ -205,7 +204,8 @@ void clearAll(Runtime& rt) {
   st.Tela.update();
   st.screenBuffer.fill(background);
   st.TelMod3.picture().fill(background);
-  st.Tela3.setPicture(st.TelMod3.picture());
+  st.TelMod3.setDrawnText(QString());
+  showScrollingPage(st);
   st.TelCmd.picture().fill(background);
   st.TelCmd.update();
   rt.pumpEvents();

@@ -9,6 +9,7 @@
 #include "runtime/scripterror.h"
 #include "presentation/htmlpage.h"
 #include "presentation/layout.h"
+#include "presentation/pictures.h"
 #include "stage/stage.h"
 #include "presentation/textmode.h"
 #include "presentation/textoutput.h"
@@ -65,6 +66,7 @@ void replaceMessage(Runtime& rt) {
     painter.setPen(c.fontColour);
     painter.drawText(QRect(s.page.writeX, s.page.writeY, page.width(), page.height()), Qt::AlignLeft | Qt::AlignTop,
                      forDisplay(text));
+    st.TelMod3.addDrawnText(forDisplay(text));
     st.TelMod3.update();
   }
 }
@@ -99,9 +101,10 @@ void clearAllSurfaces(Runtime& rt) {
   st.Tela.update();
   st.screenBuffer.fill(background);
   st.TelMod3.picture().fill(background);
+  st.TelMod3.setDrawnText(QString());
   st.TelCmd.picture().fill(background);
   st.TelCmd.update();
-  st.Tela3.setPicture(st.TelMod3.picture());
+  showScrollingPage(st);
   rt.pumpEvents();
 }
 

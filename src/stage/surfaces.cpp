@@ -15,6 +15,13 @@ void PictureSurface::copyIn(const QImage& source) {
   update();
 }
 
+void PictureSurface::addDrawnText(const QString& words) {
+  if (words.trimmed().isEmpty()) return;
+  QString text = drawnText_.isEmpty() ? words.trimmed() : drawnText_ + QLatin1Char('\n') + words.trimmed();
+  while (text.count(QLatin1Char('\n')) >= kDrawnLines) text.remove(0, text.indexOf(QLatin1Char('\n')) + 1);
+  setDrawnText(text);
+}
+
 void TextArea::appendPlainText(const QString& paragraph) {
   text_ = text_.isEmpty() ? paragraph : text_ + QLatin1Char('\n') + paragraph;
   edit(Edit::Appended, paragraph);

@@ -52,6 +52,10 @@ class PictureSurface : public Element {
     drawnText_ = text;
     notify(StageChange::Content);
   }
+  // Words drawn below the others. A picture drawn on for ever without being
+  // cleared keeps only its newest lines of words.
+  static constexpr int kDrawnLines = 40;
+  void addDrawnText(const QString& words);
 
  private:
   QImage picture_;

@@ -42,6 +42,14 @@ TEST_F(ReadAloudGame, ARunsTextIsReadOnceItRests) {
   EXPECT_EQ(engine.said, (QStringList{"You see a key.", "And a door."}));
 }
 
+TEST_F(ReadAloudGame, WordsDrawnOnTheScrollingScreenAreReadAsTheyAreAdded) {
+  ASSERT_TRUE(run({"modo= 3", "msg= First words"}));
+  EXPECT_TRUE(heard({"First words"})) << engine.said.join('|').toStdString();
+  reader.queue().finished();
+  ASSERT_TRUE(run({"linefeed", "msg= More words"}));
+  EXPECT_TRUE(heard({"First words", "More words"})) << engine.said.join('|').toStdString();
+}
+
 TEST_F(ReadAloudGame, EscapeSilencesTheReadingAndStillReachesTheGame) {
   SpeechQueue& queue = reader.queue();
   queue.add("one");
@@ -119,6 +127,10 @@ TEST_F(ReadAloudGame, TheTextSurfacesShowTheirTextToScreenReaders) {
   EXPECT_EQ(accessible(w.moImg, QAccessible::Name), "Leia o livro agora");
   ASSERT_TRUE(run({"memo= Outro texto,0,0,300,200"}));
   EXPECT_EQ(accessible(w.moImg, QAccessible::Name), "Outro texto");
+
+  // The scrolling screen of model 3: msg= draws its words into the page.
+  ASSERT_TRUE(run({"modo= 3", "msg= On the scrolling page"}));
+  EXPECT_EQ(accessible(w.Tela3, QAccessible::Name), "On the scrolling page");
 
   ASSERT_TRUE(run({"modo= 0", "msg= On the text page"}));
   EXPECT_TRUE(accessibleText(w.MsgMd0).endsWith("On the text page")) << accessibleText(w.MsgMd0).toStdString();
