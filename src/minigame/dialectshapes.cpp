@@ -22,13 +22,12 @@ namespace {
 
 // Words drawn on the buffer, kept for those who cannot see them. A game
 // that prints its score every frame over a picture, never clearing the
-// buffer, keeps only its newest lines.
-constexpr int kBufferTextLines = 40;
+// buffer, keeps only its newest lines, as a picture does.
 void noteBufferText(MiniGameStage& mg, const QString& words) {
   if (words.trimmed().isEmpty()) return;
   if (!mg.bufferText.isEmpty()) mg.bufferText += QLatin1Char('\n');
   mg.bufferText += words.trimmed();
-  if (mg.bufferText.count(QLatin1Char('\n')) >= kBufferTextLines)
+  if (mg.bufferText.count(QLatin1Char('\n')) >= PictureSurface::kDrawnLines)
     mg.bufferText.remove(0, mg.bufferText.indexOf(QLatin1Char('\n')) + 1);
 }
 
