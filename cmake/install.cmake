@@ -41,12 +41,12 @@ set(CPACK_PACKAGE_CONTACT "${CORVANT_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "runtime for illustrated adventure games")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "runtime for illustrated adventure games
- Corvant plays illustrated adventure games written as a folder of plain
- files: scripts, a configuration file, pictures, music, sounds and videos.
- It comes with corvant-check, which finds what would go wrong in a game
- before it ships, corvant-scramble for scrambled scripts, corvant-server for
- the games' online side, and a small demo game.")
+# The package's long description, below the summary line.
+set(CPACK_PACKAGE_DESCRIPTION "Corvant plays illustrated adventure games written as a folder of plain
+files: scripts, a configuration file, pictures, music, sounds and videos.
+It comes with corvant-check, which finds what would go wrong in a game
+before it ships, corvant-scramble for scrambled scripts, corvant-server for
+the games' online side, and a small demo game.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
