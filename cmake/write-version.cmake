@@ -24,6 +24,8 @@ if(GIT)
     endif()
   endif()
 endif()
+# A tag may hold a double quote; the header must stay C++.
+string(REPLACE "\"" "'" version "${version}")
 set(text "// Written by cmake/write-version.cmake at build time.\n#pragma once\n#define CORVANT_VERSION \"${version}\"\n")
 set(old "")
 if(EXISTS "${OUTPUT}")

@@ -141,7 +141,10 @@ Installed installLauncher(const QString& gameFolder, const QString& gameName, co
   ConfigList config;
   config.lines = *lines;
 
-  const QString id = launcherId(gameName, configuration);
+  // The same game reached through a link or another spelling keeps one
+  // launcher.
+  const QString real = QFileInfo(files::resolve(configuration)).canonicalFilePath();
+  const QString id = launcherId(gameName, real.isEmpty() ? configuration : real);
   const QString size = QString::number(kIconSide);
   const QString iconPath = dataHome + "/icons/hicolor/" + size + 'x' + size + "/apps/" + id + ".png";
   QString icon = QStringLiteral("corvant");  // the program's own, installed with it

@@ -203,7 +203,7 @@ TEST(DesktopLauncher, StartsTheGameWithThisProgramAndItsOpeningPictureAsIcon) {
   EXPECT_EQ(filesUnder(data.path()), QStringList({done.desktopFile, done.iconFile}));
 }
 
-TEST(DesktopLauncher, TwoGamesOfOneNameInTwoFoldersKeepOneLauncherEach) {
+TEST(DesktopLauncher, EachGameFolderKeepsOneLauncher) {
   GameFolder first, second;
   first.writeConfig("castle");
   second.writeConfig("castle");
@@ -214,6 +214,11 @@ TEST(DesktopLauncher, TwoGamesOfOneNameInTwoFoldersKeepOneLauncherEach) {
   EXPECT_NE(a.desktopFile, b.desktopFile);
   EXPECT_TRUE(QFile::exists(a.desktopFile));
   EXPECT_TRUE(QFile::exists(b.desktopFile));
+  // The first game again, through a link to its folder: still its launcher.
+  const QString link = second.outer() + "link";
+  ASSERT_TRUE(QFile::link(QDir(first.path()).absolutePath(), link));
+  const auto viaLink = launcher::installLauncher(link, "castle", "/usr/bin/corvant", data.path());
+  EXPECT_EQ(viaLink.desktopFile, a.desktopFile);
 }
 
 TEST(DesktopLauncher, WithoutAnOpeningPictureTheLauncherShowsCorvantsIcon) {
