@@ -10,14 +10,16 @@ if(GIT)
     file(REAL_PATH "${top}" top)
     file(REAL_PATH "${SOURCE_DIR}" source)
     if(top STREQUAL source)
-      execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" describe --always --dirty
+      # A tag describes itself ("v0.2-5-g1a2b3c4"); without one, the commit's
+      # short name is given beside the project's version.
+      execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" describe --dirty
                       OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
       if(NOT failed AND described)
-        # A tag describes itself ("v0.2-5-g1a2b3c4"); a bare commit name is
-        # given beside the project's version.
-        if(described MATCHES "^v?[0-9]")
-          string(REGEX REPLACE "^v" "" version "${described}")
-        else()
+        string(REGEX REPLACE "^v([0-9])" "\\1" version "${described}")
+      else()
+        execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" describe --always --dirty
+                        OUTPUT_VARIABLE described OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+        if(NOT failed AND described)
           set(version "${FALLBACK}-g${described}")
         endif()
       endif()
