@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "media/audio.h"
 #include "windows/htmlview.h"
+#include "windows/screenscale.h"
 #include "runtime/crashreport.h"
 #include "runtime/host.h"
 #include "runtime/startup.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   if (early.headless) corvant::prepareHeadlessEnvironment();
 
   corvant::prepareBrowserEnvironment();
+  corvant::prepareScaleEnvironment(early.scale);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
