@@ -8,6 +8,7 @@
 // with CORVANT_TEST_SCALE set (the test program then starts Qt as
 // `--scale` does).
 #include <QScreen>
+#include <QSet>
 #include <QStyleHints>
 #include <QTest>
 #include <QWindow>
@@ -158,4 +159,26 @@ TEST_F(ScaledGame, EveryScreenPixelOfAGamePixelReadsAsThatGamePixel) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == windowed; }));
   EXPECT_EQ(w.stageFrame->geometry(), w.rect());
   EXPECT_TRUE(p->host.errors.empty());
+}
+
+// Pictures drawn larger than their pixels (here a surface stretched four
+// times, and the window's own scale on top) keep whole pixels: only the
+// picture's own colours show. Smoothing blends them.
+TEST_F(ScaledGame, ScaledPicturesKeepWholePixelsUnlessSmoothed) {
+  TForm1& w = p->window();
+  QImage checks(50, 25, QImage::Format_RGB32);
+  for (int y = 0; y < checks.height(); ++y)
+    for (int x = 0; x < checks.width(); ++x) checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+  p->rt().stage.Tela.setPicture(checks);
+  auto coloursShown = [&] {
+    const QImage shown = w.Tela->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) colours.insert(shown.pixel(x, y) & 0xFFFFFF);
+    return colours;
+  };
+  EXPECT_EQ(coloursShown(), (QSet<QRgb>{0xFF0000, 0x0000FF}));
+  PictureWidget::setSmoothScaling(true);
+  EXPECT_GT(coloursShown().size(), 2);
+  PictureWidget::setSmoothScaling(false);
 }
