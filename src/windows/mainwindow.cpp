@@ -444,8 +444,12 @@ bool TForm1::outsideShape(QObject* watched, QEvent* event) {
 }
 
 bool TForm1::insideShape(QWidget* widget, QPointF position) const {
-  const QRegion shape = mask();
-  return shape.isEmpty() || shape.contains(gamePixel(widget->mapTo(this, position)));
+  const QPoint at = gamePixel(widget->mapTo(this, position));
+  if (!fullScreen_) return mask().isEmpty() || mask().contains(at);
+  // On the whole screen the shape cuts the game's frame; the black around
+  // it is no part of the game either.
+  const QRegion shape = stageFrame->mask();
+  return shape.isEmpty() ? stageFrame->geometry().contains(at) : shape.contains(at - stageFrame->pos());
 }
 
 void TForm1::setGameFullScreen(bool on) {

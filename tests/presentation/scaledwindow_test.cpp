@@ -20,6 +20,7 @@
 #include "app/program.h"
 #include "windows/mainwindow.h"
 #include "presentation/layoutgame.h"
+#include "presentation/shapedgame.h"
 #include "runtime/config.h"
 #include "runtime/linktable.h"
 
@@ -181,4 +182,34 @@ TEST_F(ScaledGame, ScaledPicturesKeepWholePixelsUnlessSmoothed) {
   PictureWidget::setSmoothScaling(true);
   EXPECT_GT(coloursShown().size(), 2);
   PictureWidget::setSmoothScaling(false);
+}
+
+// A shaped game on the whole screen: its shape cuts the game, with black
+// behind, instead of the full-screen window (which would show the desktop
+// through it); the cut part still takes no clicks; back in its window the
+// window is cut again.
+TEST(ScaledGameShape, TheShapeCutsTheGameOnTheWholeScreen) {
+  test::GameFolder f;
+  test::writeShapedGame(f);
+  test::ProgramOnFolder p(f);
+  p.program->show();
+  p.clickOpening();
+  TForm1& w = p.window();
+  ASSERT_TRUE(p.rt().state.gameLoaded);
+  const QRegion shape(test::kStripWidth, 0, test::kShapedWidth - test::kStripWidth, test::kShapedHeight);
+  ASSERT_EQ(w.mask(), shape);
+
+  QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+  ASSERT_TRUE(w.gameFullScreen());
+  EXPECT_TRUE(w.mask().isEmpty());
+  EXPECT_EQ(w.stageFrame->mask(), shape);
+  const std::string& reg1 = p.rt().state.registers.at(1);
+  QTest::mouseClick(w.Imp, Qt::LeftButton, {}, QPoint(test::kStripWidth - 1, 10));
+  EXPECT_EQ(reg1, "");
+  QTest::mouseClick(w.Imp, Qt::LeftButton, {}, QPoint(test::kStripWidth, 10));
+  EXPECT_EQ(reg1, "hit");
+
+  QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+  EXPECT_EQ(w.mask(), shape);
+  EXPECT_TRUE(w.stageFrame->mask().isEmpty());
 }
