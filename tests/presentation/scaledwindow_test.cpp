@@ -18,11 +18,11 @@
 #include <cmath>
 
 #include "app/program.h"
-#include "windows/mainwindow.h"
 #include "presentation/layoutgame.h"
 #include "presentation/shapedgame.h"
 #include "runtime/config.h"
 #include "runtime/linktable.h"
+#include "windows/mainwindow.h"
 
 // What a window system's mouse report becomes in Qt: positions in the
 // window's own (logical) pixels, fractions kept. Exported by Qt Gui for its
@@ -40,7 +40,7 @@ namespace {
 constexpr int kLinkX = 20, kLinkY = 30, kLinkW = 40, kLinkH = 20;
 
 struct ScaledGame : test::ScriptedGame {
-  ScaledGame() : test::ScriptedGame({{6, "sala"}, {cfg::kWidth, "300"}, {cfg::kHeight, "200"}}) {
+  ScaledGame() : test::ScriptedGame({{cfg::kWidth, "300"}, {cfg::kHeight, "200"}}) {
     f.write("porta.scp", {"getxy 3,4", "reg= 5,aberta"});
     TForm1& w = p->window();
     Stage& st = p->rt().stage;
@@ -136,8 +136,8 @@ TEST_F(ScaledGame, EveryScreenPixelOfAGamePixelReadsAsThatGamePixel) {
       const int fromY = (gy * halves + 1) / 2, toY = ((gy + 1) * halves + 1) / 2;
       for (int sx = fromX; sx < toX; ++sx) {
         for (int sy = fromY; sy < toY; ++sy) {
-          SCOPED_TRACE(testing::Message() << "game pixel " << px.x << "," << px.y << " screen pixel " << sx << ","
-                                          << sy);
+          SCOPED_TRACE(testing::Message()
+                       << "game pixel " << px.x << "," << px.y << " screen pixel " << sx << "," << sy);
           p->rt().state.registers.at(5).clear();
           p->rt().state.registers.at(3) = "none";
           p->rt().state.registers.at(4) = "none";
