@@ -9,6 +9,7 @@
 #include "corvant_version.h"
 #include "media/audio.h"
 #include "windows/htmlview.h"
+#include "windows/screenscale.h"
 #include "runtime/crashreport.h"
 #include "runtime/desktoplauncher.h"
 #include "runtime/host.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   if (early.headless) corvant::prepareHeadlessEnvironment();
 
   corvant::prepareBrowserEnvironment();
+  corvant::prepareScaleEnvironment(early.scale);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -39,6 +39,7 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   fetcher_ = std::make_unique<online::ServerFiles>(rt_);
   rt_.state.online.fetcher = fetcher_.get();
   if (!launch.traceFile.isEmpty()) rt_.trace = std::make_unique<FileTraceSink>(launch.traceFile);
+  PictureWidget::setSmoothScaling(launch.smooth);
   hooks_ = std::make_unique<StageHooks>(rt_);
   rt_.hooks = hooks_.get();
   form1_ = std::make_unique<TForm1>(rt_, launch);
