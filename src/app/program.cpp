@@ -91,7 +91,7 @@ bool Program::startedOk() const { return form1_->startedOk(); }
 
 void Program::show() {
   form1_->show();
-  if (console_) console_->show();
+  if (console_) console_->showBeside(*form1_);
 }
 
 void Program::clickOpeningPicture() {

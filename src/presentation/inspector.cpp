@@ -4,6 +4,7 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
+#include "engine/linelist.h"
 #include "engine/runtime.h"
 #include "runtime/savedgame.h"
 #include "world/objects.h"
@@ -28,6 +29,7 @@ struct GroupPlace {
   LinkGroup group;
   const PictureSurface* surface;
   bool shows;
+  std::string name;
 };
 
 // Where each group's links lie, and whether that surface is on screen. The
@@ -36,15 +38,16 @@ std::vector<GroupPlace> groupPlaces(const Runtime& rt) {
   const Stage& st = rt.stage;
   const bool tela = viewportShows(st, Stage::Page1) && !st.PanTel.isHidden() && !st.Tela.isHidden();
   auto floatingShows = [](const FloatingWindowStage& w) { return !w.window.isHidden() && !w.Imp.isHidden(); };
+  auto inWindow = [](const FloatingWindowStage& w) { return w.window.name() + "." + w.Imp.name(); };
   return {
-      {LinkGroup::Screen, &st.Tela, tela},
-      {LinkGroup::Panel, &st.TelCmd, gamePageShows(st) && !st.Abok2.isHidden() && !st.TelCmd.isHidden()},
-      {LinkGroup::Background, &st.Imp, gamePageShows(st) && !st.Imp.isHidden()},
-      {LinkGroup::Scrolling, &st.Tela3, viewportShows(st, Stage::Page3) && !st.Tela3.isHidden()},
-      {LinkGroup::Viewer, &st.Tela, tela && st.viewer.active},
-      {LinkGroup::Window1, &st.window1.Imp, floatingShows(st.window1)},
-      {LinkGroup::Window2, &st.window2.Imp, floatingShows(st.window2)},
-      {LinkGroup::Window3, &st.window3.Imp, floatingShows(st.window3)},
+      {LinkGroup::Screen, &st.Tela, tela, st.Tela.name()},
+      {LinkGroup::Panel, &st.TelCmd, gamePageShows(st) && !st.Abok2.isHidden() && !st.TelCmd.isHidden(), st.TelCmd.name()},
+      {LinkGroup::Background, &st.Imp, gamePageShows(st) && !st.Imp.isHidden(), st.Imp.name()},
+      {LinkGroup::Scrolling, &st.Tela3, viewportShows(st, Stage::Page3) && !st.Tela3.isHidden(), st.Tela3.name()},
+      {LinkGroup::Viewer, &st.Tela, tela && st.viewer.active, st.Tela.name()},
+      {LinkGroup::Window1, &st.window1.Imp, floatingShows(st.window1), inWindow(st.window1)},
+      {LinkGroup::Window2, &st.window2.Imp, floatingShows(st.window2), inWindow(st.window2)},
+      {LinkGroup::Window3, &st.window3.Imp, floatingShows(st.window3), inWindow(st.window3)},
   };
 }
 
@@ -53,7 +56,7 @@ void addActive(const Runtime& rt, const GroupPlace& place, std::vector<LinkRow>&
   for (int n = range.first; n <= range.last; ++n) {
     const LinkRecord& rec = rt.state.links.records[static_cast<size_t>(n)];
     if (!rec.active) continue;
-    out.push_back({n, place.surface->name(), QRect(rec.x, rec.y, rec.width + 1, rec.height + 1), rec.target, rec.kind,
+    out.push_back({n, place.name, QRect(rec.x, rec.y, rec.width, rec.height), rec.target, rec.kind,
                    rec.picture});
   }
 }
@@ -128,6 +131,9 @@ std::vector<LinkRow> linksOn(const Runtime& rt, const PictureSurface& surface) {
 
 LineOutcome runLine(Runtime& rt, const std::string& line) {
   LineOutcome out;
+  const LineList typed{line};
+  const ParsedLine& parsed = typed.parsed(0);
+  out.unknownWord = parsed.kind == LineKind::Command && !rt.commands.find(parsed.word);
   out.ok = runGuarded(rt, [&] { out.traced = runConsoleLine(rt, line); });
   if (!out.ok) {
     const auto recent = rt.trace->recent().lines();

@@ -58,8 +58,12 @@ std::vector<ExitRow> exits(const GameState& s);
 
 struct LinkRow {
   int record = 0;
-  std::string surface;  // the surface's own name: "Tela", "TelCmd", ...
-  QRect area;           // in the surface's picture pixels
+  // The surface's own name: "Tela", "TelCmd", ...; a floating window's
+  // with its window's: "TForm14.Imp".
+  std::string surface;
+  // As the link was given, in the surface's pixels; both edges belong to
+  // the link, so it covers one pixel more each way.
+  QRect area;
   std::string target;
   std::string kind;
   std::string picture;
@@ -73,6 +77,8 @@ struct LineOutcome {
   bool ok = false;
   // What the line traced; for a failure, the trace's line with the message.
   std::string traced;
+  // The line is a command whose word no command knows, so it did nothing.
+  bool unknownWord = false;
 };
 // Runs one typed line in the current state (the driver's runConsoleLine),
 // through the guarded entry point: a failure is reported as any run's is.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -56,7 +57,8 @@ class LinkOutline : public QWidget {
     small.setPixelSize(10);
     p.setFont(small);
     for (const auto& row : rows) {
-      const QRectF r(row.area.x() * sx, row.area.y() * sy, row.area.width() * sx - 1, row.area.height() * sy - 1);
+      // Both edges belong to a link.
+      const QRectF r(row.area.x() * sx, row.area.y() * sy, (row.area.width() + 1) * sx - 1, (row.area.height() + 1) * sy - 1);
       // Dark under light, so the outline shows over any picture.
       p.setPen(QPen(Qt::black, 1));
       p.drawRect(r);
@@ -92,6 +94,7 @@ QTableWidget* makeTable(const QString& name, const QStringList& headers, QWidget
   t->setHorizontalHeaderLabels(headers);
   t->verticalHeader()->hide();
   t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+  t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   t->horizontalHeader()->setStretchLastSection(true);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -174,8 +177,8 @@ DebugConsole::DebugConsole(Runtime& rt, const ConsoleTraceSink& traceSink, const
   outline->setObjectName(QStringLiteral("outline"));
   links = makeTable(QStringLiteral("links"),
                     {QStringLiteral("Record"), QStringLiteral("Surface"), QStringLiteral("X"), QStringLiteral("Y"),
-                     QStringLiteral("Width"), QStringLiteral("Height"), QStringLiteral("Kind"), QStringLiteral("Picture"),
-                     QStringLiteral("Target")},
+                     QStringLiteral("Width"), QStringLiteral("Height"), QStringLiteral("Target"), QStringLiteral("Kind"),
+                     QStringLiteral("Picture")},
                     linkPage);
   linkLayout->addWidget(outline);
   linkLayout->addWidget(links, 1);
@@ -228,6 +231,18 @@ void DebugConsole::bringUp() {
   activateWindow();
 }
 
+void DebugConsole::showBeside(const QWidget& window) {
+  // Beside the game where the screen has room, so neither hides the other.
+  if (const QScreen* screen = window.screen()) {
+    const QRect room = screen->availableGeometry();
+    const QRect game = window.frameGeometry();
+    const QSize size = frameGeometry().size();
+    if (game.right() + 1 + size.width() <= room.right()) move(game.right() + 1, game.top());
+    else if (game.left() - size.width() >= room.left()) move(game.left() - size.width(), game.top());
+  }
+  show();
+}
+
 void DebugConsole::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   refresh();
@@ -244,11 +259,12 @@ void DebugConsole::refresh() {
   refreshOutlines();
   if (!isVisible()) return;
   const inspect::Position p = inspect::position(rt_);
-  where->setText(QStringLiteral("%1.scp, line %2: %3\n%4")
-                     .arg(q(p.script))
-                     .arg(p.line)
-                     .arg(q(p.text).trimmed())
-                     .arg(p.runs == 0 ? QStringLiteral("Waiting for the player")
+  // A run that ended leaves the line index past the script's last line.
+  const QString line = p.text.empty() && p.line >= 0 ? QStringLiteral("ended")
+                                                     : QStringLiteral("line %1: %2").arg(p.line).arg(q(p.text).trimmed());
+  where->setText(QStringLiteral("%1.scp, %2\n%3")
+                     .arg(q(p.script), line,
+                          p.runs == 0 ? QStringLiteral("Waiting for the player")
                                       : QStringLiteral("Running (%1 run(s) under way)").arg(p.runs)));
   refreshTrace(false);
   refreshRegisters();
@@ -262,8 +278,8 @@ void DebugConsole::refresh() {
   rows.clear();
   for (const auto& l : inspect::visibleLinks(rt_))
     rows.push_back({QString::number(l.record), q(l.surface), QString::number(l.area.x()), QString::number(l.area.y()),
-                    QString::number(l.area.width()), QString::number(l.area.height()), q(l.kind), q(l.picture),
-                    q(l.target)});
+                    QString::number(l.area.width()), QString::number(l.area.height()), q(l.target), q(l.kind),
+                    q(l.picture)});
   fill(links, rows);
 }
 
@@ -319,6 +335,7 @@ void DebugConsole::runTyped(const QString& typed) {
   answers->appendPlainText(QStringLiteral("> ") + line);
   const inspect::LineOutcome out = inspect::runLine(rt_, text::fromQString(line));
   answers->appendPlainText((out.ok ? QString() : QStringLiteral("Failed: ")) + q(out.traced));
+  if (out.unknownWord) answers->appendPlainText(QStringLiteral("   No command has this word; the line did nothing."));
   refresh();
 }
 

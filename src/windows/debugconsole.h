@@ -34,6 +34,8 @@ class DebugConsole : public QWidget {
                QWidget* shortcutWindow);
   ~DebugConsole() override;
 
+  // Shows it for the first time, beside the game's window.
+  void showBeside(const QWidget& window);
   // Shows it in front, from wherever the author is.
   void bringUp();
   // Reads the state afresh.
