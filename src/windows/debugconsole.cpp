@@ -237,8 +237,9 @@ void DebugConsole::showBeside(const QWidget& window) {
     const QRect room = screen->availableGeometry();
     const QRect game = window.frameGeometry();
     const QSize size = frameGeometry().size();
-    if (game.right() + 1 + size.width() <= room.right()) move(game.right() + 1, game.top());
-    else if (game.left() - size.width() >= room.left()) move(game.left() - size.width(), game.top());
+    // The left first: games tend to put their floating windows on the right.
+    if (game.left() - size.width() >= room.left()) move(game.left() - size.width(), game.top());
+    else if (game.right() + 1 + size.width() <= room.right()) move(game.right() + 1, game.top());
   }
   show();
 }
