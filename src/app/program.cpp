@@ -63,17 +63,15 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   form1_->followers = {form14_.get(), form15_.get(), form16_.get(), form17_.get()};
   if (console) {
     console_ = std::make_unique<DebugConsole>(
-        rt_, *consoleTrace,
+        rt_, static_cast<InspectedStageHooks&>(*hooks_), *consoleTrace,
         std::vector<PictureWidget*>{form1_->Tela, form1_->TelCmd, form1_->Imp, form1_->Tela3, form14_->Imp, form15_->Imp,
                                     form16_->Imp},
         form1_.get());
-    static_cast<InspectedStageHooks&>(*hooks_).runEnded = [c = console_.get()] { c->refresh(); };
   }
 }
 
 Program::~Program() {
   // The windows go first, then the run steps they may still call.
-  if (console_) static_cast<InspectedStageHooks&>(*hooks_).runEnded = nullptr;
   console_.reset();
   form3_.reset();
   form1F_.reset();

@@ -73,6 +73,11 @@ void startFreshRun(Runtime& rt, std::string& name) {
 void lineLoop(Runtime& rt, bool writeTrace) {
   GameState& s = rt.state;
   while (s.driver.lineIndex >= 0 && static_cast<size_t>(s.driver.lineIndex) < s.driver.lines.size() && !rt.host.runsStopped()) {
+    if (rt.hooks->watchesLines) {
+      rt.hooks->beforeLine();
+      // A run held before its line may have been stopped meanwhile.
+      if (rt.host.runsStopped()) break;
+    }
     interpretLine(rt);
     if (writeTrace) rt.trace->writeTaking(rt.interp.trace);
     ++s.driver.lineIndex;

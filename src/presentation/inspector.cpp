@@ -6,6 +6,7 @@
 #include "engine/guard.h"
 #include "engine/linelist.h"
 #include "engine/runtime.h"
+#include "runtime/host.h"
 #include "runtime/savedgame.h"
 #include "world/objects.h"
 
@@ -145,6 +146,24 @@ LineOutcome runLine(Runtime& rt, const std::string& line) {
 }  // namespace corvant::inspect
 
 namespace corvant {
+
+InspectedStageHooks::InspectedStageHooks(Runtime& rt) : StageHooks(rt), rt_(rt) { watchesLines = true; }
+
+void InspectedStageHooks::beforeLine() {
+  if (!paused_) return;
+  if (steps_ > 0) {
+    --steps_;
+    return;
+  }
+  ++holding_;
+  if (held) held();
+  while (paused_ && steps_ == 0 && !rt_.host.quitting()) {
+    rt_.pumpEvents();
+    if (paused_ && steps_ == 0) rt_.host.sleepMs(kHoldStepMs);
+  }
+  --holding_;
+  if (steps_ > 0) --steps_;
+}
 
 void InspectedStageHooks::redrawAuxiliaryWindows() {
   StageHooks::redrawAuxiliaryWindows();

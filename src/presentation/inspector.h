@@ -87,12 +87,38 @@ LineOutcome runLine(Runtime& rt, const std::string& line);
 }  // namespace inspect
 
 // The stage's run steps, which also tell the console when each run has
-// ended, so it shows the state the run left.
+// ended, so it shows the state the run left, and hold a paused run before
+// its next line. A held run lets events in, as `pausa` does, so the console
+// answers (and a click or a tick may start a nested run, which holds too)
+// until the author steps, which lets one line run and holds before the next,
+// or goes on. A jump's target line runs in the same step as the jump.
 class InspectedStageHooks : public StageHooks {
  public:
-  using StageHooks::StageHooks;
+  explicit InspectedStageHooks(Runtime& rt);
   void redrawAuxiliaryWindows() override;
+  void beforeLine() override;
+
+  void pause() { paused_ = true; }
+  void step() { steps_ = 1; }
+  void goOn() {
+    paused_ = false;
+    steps_ = 0;
+  }
+  bool paused() const { return paused_; }
+  // A run is held before a line right now.
+  bool holding() const { return holding_ > 0; }
+
   std::function<void()> runEnded;
+  // A run has begun to hold before a line.
+  std::function<void()> held;
+
+ private:
+  // How long a held run sleeps between two looks at the events.
+  static constexpr int kHoldStepMs = 10;
+  Runtime& rt_;
+  bool paused_ = false;
+  int steps_ = 0;
+  int holding_ = 0;
 };
 
 }  // namespace corvant

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -124,9 +126,9 @@ QString q(const std::string& s) { return text::toQString(s); }
 
 }  // namespace
 
-DebugConsole::DebugConsole(Runtime& rt, const ConsoleTraceSink& traceSink, const std::vector<PictureWidget*>& surfaces,
-                           QWidget* shortcutWindow)
-    : QWidget(nullptr, Qt::Window), rt_(rt), traceSink_(traceSink) {
+DebugConsole::DebugConsole(Runtime& rt, InspectedStageHooks& hooks, const ConsoleTraceSink& traceSink,
+                           const std::vector<PictureWidget*>& surfaces, QWidget* shortcutWindow)
+    : QWidget(nullptr, Qt::Window), rt_(rt), hooks_(hooks), traceSink_(traceSink) {
   setObjectName(QStringLiteral("DebugConsole"));
   setWindowTitle(QStringLiteral("%1 \u2014 authors' console").arg(QApplication::applicationName()));
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -136,7 +138,28 @@ DebugConsole::DebugConsole(Runtime& rt, const ConsoleTraceSink& traceSink, const
   where->setObjectName(QStringLiteral("where"));
   where->setTextInteractionFlags(Qt::TextSelectableByMouse);
   where->setFont(fixed);
-  layout->addWidget(where);
+  auto* top = new QHBoxLayout;
+  top->addWidget(where, 1);
+  pause = new QPushButton(QStringLiteral("Pause"), this);
+  pause->setObjectName(QStringLiteral("pause"));
+  pause->setToolTip(QStringLiteral("Hold the run before its next line (the next run, when none is under way)"));
+  step = new QPushButton(QStringLiteral("Step"), this);
+  step->setObjectName(QStringLiteral("step"));
+  step->setToolTip(QStringLiteral("Run the line the run is held at, and hold before the next"));
+  goOn = new QPushButton(QStringLiteral("Go on"), this);
+  goOn->setObjectName(QStringLiteral("goOn"));
+  goOn->setToolTip(QStringLiteral("Let the runs go on without holding"));
+  for (QPushButton* b : {pause, step, goOn}) top->addWidget(b, 0, Qt::AlignTop);
+  layout->addLayout(top);
+  connect(pause, &QPushButton::clicked, this, [this] {
+    hooks_.pause();
+    refresh();
+  });
+  connect(step, &QPushButton::clicked, this, [this] { hooks_.step(); });
+  connect(goOn, &QPushButton::clicked, this, [this] {
+    hooks_.goOn();
+    refresh();
+  });
 
   auto* split = new QSplitter(Qt::Vertical, this);
   layout->addWidget(split, 1);
@@ -219,11 +242,17 @@ DebugConsole::DebugConsole(Runtime& rt, const ConsoleTraceSink& traceSink, const
   shortcut->setContext(Qt::ApplicationShortcut);
   connect(shortcut, &QShortcut::activated, this, &DebugConsole::bringUp);
 
+  hooks_.runEnded = [this] { refresh(); };
+  hooks_.held = [this] { refresh(); };
+
   resize(720, 560);
   refresh();
 }
 
-DebugConsole::~DebugConsole() = default;
+DebugConsole::~DebugConsole() {
+  hooks_.runEnded = nullptr;
+  hooks_.held = nullptr;
+}
 
 void DebugConsole::bringUp() {
   show();
@@ -253,6 +282,9 @@ void DebugConsole::showEvent(QShowEvent* e) {
 void DebugConsole::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   clock_->stop();
+  // Nothing could step a run held without the console: closing it lets the
+  // runs go on.
+  hooks_.goOn();
 }
 
 void DebugConsole::refresh() {
@@ -263,10 +295,12 @@ void DebugConsole::refresh() {
   // A run that ended leaves the line index past the script's last line.
   const QString line = p.text.empty() && p.line >= 0 ? QStringLiteral("ended")
                                                      : QStringLiteral("line %1: %2").arg(p.line).arg(q(p.text).trimmed());
-  where->setText(QStringLiteral("%1.scp, %2\n%3")
-                     .arg(q(p.script), line,
-                          p.runs == 0 ? QStringLiteral("Waiting for the player")
-                                      : QStringLiteral("Running (%1 run(s) under way)").arg(p.runs)));
+  QString state = p.runs == 0 ? QStringLiteral("Waiting for the player")
+                              : QStringLiteral("Running (%1 run(s) under way)").arg(p.runs);
+  if (hooks_.holding()) state = QStringLiteral("Held before this line (%1 run(s) under way)").arg(p.runs);
+  else if (hooks_.paused()) state += QStringLiteral("; paused: the next line holds");
+  where->setText(QStringLiteral("%1.scp, %2\n%3").arg(q(p.script), line, state));
+  refreshButtons();
   refreshTrace(false);
   refreshRegisters();
 
@@ -282,6 +316,12 @@ void DebugConsole::refresh() {
                     QString::number(l.area.width()), QString::number(l.area.height()), q(l.target), q(l.kind),
                     q(l.picture)});
   fill(links, rows);
+}
+
+void DebugConsole::refreshButtons() {
+  pause->setEnabled(!hooks_.paused());
+  step->setEnabled(hooks_.holding());
+  goOn->setEnabled(hooks_.paused());
 }
 
 void DebugConsole::refreshTrace(bool force) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,16 +23,18 @@ namespace corvant {
 
 struct Runtime;
 class ConsoleTraceSink;
+class InspectedStageHooks;
 class PictureWidget;
 class LinkOutline;
 
 class DebugConsole : public QWidget {
   Q_OBJECT
  public:
-  // `surfaces` are the picture surfaces whose links can be outlined;
-  // `shortcutWindow` carries Ctrl+Shift+D, which shows the console again.
-  DebugConsole(Runtime& rt, const ConsoleTraceSink& traceSink, const std::vector<PictureWidget*>& surfaces,
-               QWidget* shortcutWindow);
+  // `hooks` tell it when runs end and hold paused runs; `surfaces` are the
+  // picture surfaces whose links can be outlined; `shortcutWindow` carries
+  // Ctrl+Shift+D, which shows the console again.
+  DebugConsole(Runtime& rt, InspectedStageHooks& hooks, const ConsoleTraceSink& traceSink,
+               const std::vector<PictureWidget*>& surfaces, QWidget* shortcutWindow);
   ~DebugConsole() override;
 
   // Shows it for the first time, beside the game's window.
@@ -49,6 +52,9 @@ class DebugConsole : public QWidget {
 
   QTabWidget* tabs = nullptr;
   QLabel* where = nullptr;
+  QPushButton* pause = nullptr;
+  QPushButton* step = nullptr;
+  QPushButton* goOn = nullptr;
   QLineEdit* traceFilter = nullptr;
   QPlainTextEdit* trace = nullptr;
   QTableWidget* registers = nullptr;
@@ -70,7 +76,10 @@ class DebugConsole : public QWidget {
   void registerEdited(int row, int column);
   void refreshOutlines();
 
+  void refreshButtons();
+
   Runtime& rt_;
+  InspectedStageHooks& hooks_;
   const ConsoleTraceSink& traceSink_;
   std::vector<LinkOutline*> outlines_;
   QTimer* clock_ = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/trace.h"
 #include "presentation/inspector.h"
@@ -172,6 +173,61 @@ TEST_F(Inspector, LinksAreListedForTheSurfacesThatShow) {
 
   links.setActive(LinkGroup::Panel, false);
   EXPECT_EQ(listed(), (std::vector<std::string>{"TForm14.Imp:w1"}));
+}
+
+namespace {
+
+// The console's run steps in place of the do-nothing ones, for one test.
+struct Stepping {
+  explicit Stepping(Runtime& rt) : rt(rt), hooks(rt) { rt.hooks = &hooks; }
+  ~Stepping() { rt.detachHooks(); }
+  Runtime& rt;
+  InspectedStageHooks hooks;
+};
+
+}  // namespace
+
+// Paused, a run holds before its first line; a step runs one line and holds
+// before the next; going on runs the rest without holding.
+TEST_F(Inspector, APausedRunHoldsBeforeEachLineAndStepsOneLineAtATime) {
+  Stepping stepping(g.rt);
+  InspectedStageHooks& hooks = stepping.hooks;
+  g.script("a", {"reg= 1,a", "reg= 2,b", "reg= 3,c"});
+  int held = 0;
+  hooks.held = [&] { ++held; };
+  std::vector<std::string> seen;  // at each hold: the line, what the registers hold
+  std::function<void()> look = [&] {
+    ASSERT_TRUE(hooks.holding());
+    seen.push_back(std::to_string(inspect::position(g.rt).line) + ":" + g.reg(1) + g.reg(2) + g.reg(3));
+    if (seen.size() < 3) {
+      hooks.step();
+      g.host.onPump = look;
+    } else {
+      hooks.goOn();
+    }
+  };
+  hooks.pause();
+  g.host.onPump = look;
+  ASSERT_TRUE(g.freshRun("a"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:", "1:a", "2:ab"}));
+  EXPECT_EQ(held, 3);
+  EXPECT_EQ(g.reg(3), "c");
+  EXPECT_FALSE(hooks.paused());
+  EXPECT_FALSE(hooks.holding());
+
+  // Not paused, nothing holds.
+  ASSERT_TRUE(g.freshRun("a"));
+  EXPECT_EQ(held, 3);
+}
+
+TEST_F(Inspector, AHeldRunEndsWithoutItsLineWhenThePlayerQuits) {
+  Stepping stepping(g.rt);
+  g.script("a", {"reg= 1,a"});
+  stepping.hooks.pause();
+  g.host.onPump = [&] { g.host.requestQuit(0, QuitBy::Player); };
+  ASSERT_TRUE(g.freshRun("a"));
+  EXPECT_EQ(g.reg(1), "");
+  EXPECT_FALSE(stepping.hooks.holding());
 }
 
 TEST(ConsoleTrace, KeepsTheLastFiveHundredLinesAndPassesEveryLineOn) {
