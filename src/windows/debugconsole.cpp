@@ -138,6 +138,8 @@ DebugConsole::DebugConsole(Runtime& rt, InspectedStageHooks& hooks, const Consol
   where->setObjectName(QStringLiteral("where"));
   where->setTextInteractionFlags(Qt::TextSelectableByMouse);
   where->setFont(fixed);
+  // A long script line is cut at the window's edge instead of widening it.
+  where->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* top = new QHBoxLayout;
   top->addWidget(where, 1);
   pause = new QPushButton(QStringLiteral("Pause"), this);
