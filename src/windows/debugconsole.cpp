@@ -82,6 +82,7 @@ class LinkOutline : public QWidget {
 namespace {
 
 constexpr int kRefreshMs = 500;
+constexpr int kSoonMs = 50;
 
 // A table that says whether a cell is being edited.
 class EditableTable : public QTableWidget {
@@ -244,7 +245,15 @@ DebugConsole::DebugConsole(Runtime& rt, InspectedStageHooks& hooks, const Consol
   shortcut->setContext(Qt::ApplicationShortcut);
   connect(shortcut, &QShortcut::activated, this, &DebugConsole::bringUp);
 
-  hooks_.runEnded = [this] { refresh(); };
+  // Runs may end many times a second (a run timer): the console catches up
+  // with them shortly after, at most every kSoonMs.
+  soon_ = new QTimer(this);
+  soon_->setSingleShot(true);
+  soon_->setInterval(kSoonMs);
+  connect(soon_, &QTimer::timeout, this, &DebugConsole::refresh);
+  hooks_.runEnded = [this] {
+    if (!soon_->isActive()) soon_->start();
+  };
   hooks_.held = [this] { refresh(); };
 
   resize(720, 560);

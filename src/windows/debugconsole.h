@@ -3,8 +3,8 @@
 // where the run is, the last trace lines, the registers with their names
 // (editable), the objects, the exits and the links of the surfaces on
 // screen, with a line that runs one script line in the current state.
-// It presents presentation/inspector; it refreshes when a run ends and on
-// a slow clock while it shows.
+// It presents presentation/inspector; it refreshes just after a run ends,
+// when a run holds, and on a slow clock while it shows.
 #include <QWidget>
 
 #include <cstdint>
@@ -83,6 +83,7 @@ class DebugConsole : public QWidget {
   const ConsoleTraceSink& traceSink_;
   std::vector<LinkOutline*> outlines_;
   QTimer* clock_ = nullptr;
+  QTimer* soon_ = nullptr;
   uint64_t traceSeen_ = 0;
   bool filling_ = false;
   // The lines typed, oldest first, and where Up and Down are in them.
