@@ -14,8 +14,10 @@
 #include "online/curlhttp.h"
 #include "online/multiplayer.h"
 #include "online/serverfiles.h"
+#include "presentation/inspector.h"
 #include "presentation/stagehooks.h"
 #include "windows/backdrop.h"
+#include "windows/debugconsole.h"
 #include "windows/forms.h"
 #include "windows/mainwindow.h"
 #include "windows/minigamewindow.h"
@@ -40,7 +42,15 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   rt_.state.online.fetcher = fetcher_.get();
   if (!launch.traceFile.isEmpty()) rt_.trace = std::make_unique<FileTraceSink>(launch.traceFile);
   PictureWidget::setSmoothScaling(launch.smooth);
-  hooks_ = std::make_unique<StageHooks>(rt_);
+  // The authors' console is a window: a headless game has none.
+  const bool console = launch.debug && !launch.headless;
+  ConsoleTraceSink* consoleTrace = nullptr;
+  if (console) {
+    auto sink = std::make_unique<ConsoleTraceSink>(std::move(rt_.trace));
+    consoleTrace = sink.get();
+    rt_.trace = std::move(sink);
+  }
+  hooks_ = console ? std::make_unique<InspectedStageHooks>(rt_) : std::make_unique<StageHooks>(rt_);
   rt_.hooks = hooks_.get();
   form1_ = std::make_unique<TForm1>(rt_, launch);
   form10_ = std::make_unique<TForm10>(rt_);
@@ -52,10 +62,18 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   form3_ = std::make_unique<TForm3>(rt_);
   media::startOpeningMusic(rt_);
   form1_->followers = {form14_.get(), form15_.get(), form16_.get(), form17_.get()};
+  if (console) {
+    console_ = std::make_unique<DebugConsole>(
+        rt_, static_cast<InspectedStageHooks&>(*hooks_), *consoleTrace,
+        std::vector<PictureWidget*>{form1_->Tela, form1_->TelCmd, form1_->Imp, form1_->Tela3, form14_->Imp, form15_->Imp,
+                                    form16_->Imp},
+        form1_.get());
+  }
 }
 
 Program::~Program() {
   // The windows go first, then the run steps they may still call.
+  console_.reset();
   form3_.reset();
   form1F_.reset();
   form17_.reset();
@@ -70,7 +88,10 @@ Program::~Program() {
 
 bool Program::startedOk() const { return form1_->startedOk(); }
 
-void Program::show() { form1_->show(); }
+void Program::show() {
+  form1_->show();
+  if (console_) console_->showBeside(*form1_);
+}
 
 void Program::clickOpeningPicture() {
   PictureWidget* target = form1_->TelAber;

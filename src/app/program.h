@@ -17,6 +17,7 @@ class HttpClient;
 class FileFetcher;
 
 class StageHooks;
+class DebugConsole;
 class TForm1;
 class TForm10;
 class TForm14;
@@ -48,6 +49,8 @@ class Program {
   TForm14& window1() { return *form14_; }
   TForm15& window2() { return *form15_; }
   TForm16& window3() { return *form16_; }
+  // The authors' console; null unless started with --debug.
+  DebugConsole* debugConsole() { return console_.get(); }
 
  private:
   // How long the exit step waits for the server when leaving the group.
@@ -67,6 +70,7 @@ class Program {
   std::unique_ptr<TForm17> form17_;
   std::unique_ptr<TForm1F> form1F_;
   std::unique_ptr<TForm3> form3_;
+  std::unique_ptr<DebugConsole> console_;
 };
 
 // Ends the event loop on SIGTERM and SIGINT, so shutdown saves as on any
