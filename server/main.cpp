@@ -10,6 +10,7 @@
 #include "database.h"
 #include "endpoints.h"
 #include "filestore.h"
+#include "corvant_version.h"
 #include "httpserver.h"
 #include "options.h"
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   const Options& options = *parsed.options;
   if (options.help) {
     std::fputs(helpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("corvant-server %s\n", CORVANT_VERSION);
     return 0;
   }
 

@@ -89,6 +89,7 @@ std::string helpText() {
          "  --threads N         worker threads (default 16); each keeps one database\n"
          "                      connection.\n"
          "  --help              show this text and exit.\n"
+         "  --version           print the version and exit.\n"
          "\n"
          "One line per request goes to the standard error: method, path, status and\n"
          "milliseconds. SIGTERM or SIGINT finishes the requests in progress and exits 0.\n";
@@ -101,6 +102,10 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+      return {o, {}};
+    }
+    if (arg == "--version") {
+      o.version = true;
       return {o, {}};
     }
     std::string_view name = arg;

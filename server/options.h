@@ -17,6 +17,7 @@ struct Options {
   int playerTimeoutSeconds = 120;  // silence after which a player has left
   int threads = 16;                // worker threads, each with its own database connection
   bool help = false;
+  bool version = false;
 };
 
 struct OptionsResult {

@@ -1,13 +1,17 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
 
 #include "app/headless.h"
 #include "app/program.h"
+#include "corvant_version.h"
 #include "media/audio.h"
 #include "windows/htmlview.h"
+#include "windows/screenscale.h"
 #include "runtime/crashreport.h"
+#include "runtime/desktoplauncher.h"
 #include "runtime/host.h"
 #include "runtime/startup.h"
 
@@ -25,20 +29,45 @@ QStringList argumentsOf(int argc, char** argv) {
   return args;
 }
 
+// --install-launcher: no window, so it works over SSH or in a script.
+int installLauncher(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const corvant::LaunchOptions launch = corvant::parseLaunch(app.arguments(), QCoreApplication::applicationFilePath());
+  const corvant::launcher::Installed done = corvant::launcher::installLauncher(
+      launch.gameFolder, launch.gameName, QCoreApplication::applicationFilePath(), corvant::launcher::userDataHome());
+  if (!done.error.isEmpty()) {
+    std::fprintf(stderr, "corvant: %s\n", done.error.toLocal8Bit().constData());
+    return 1;
+  }
+  if (!done.note.isEmpty())
+    std::fprintf(stderr, "corvant: %s; the launcher shows Corvant's own icon\n", done.note.toLocal8Bit().constData());
+  std::printf("Wrote the launcher %s\n", QDir::toNativeSeparators(done.desktopFile).toLocal8Bit().constData());
+  if (!done.iconFile.isEmpty())
+    std::printf("Wrote its icon %s\n", QDir::toNativeSeparators(done.iconFile).toLocal8Bit().constData());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Looked at before Qt starts: the help and a usage error need no display,
-  // and a headless game picks its platform before Qt picks one.
+  // Looked at before Qt starts: the help, the version, the launcher and a
+  // usage error need no display, and a headless game picks its platform
+  // before Qt picks one.
   const corvant::LaunchOptions early = corvant::parseLaunch(argumentsOf(argc, argv), QString());
   if (early.help) {
     std::printf("%s", corvant::launchHelp().toLocal8Bit().constData());
     return 0;
   }
   if (!early.error.isEmpty()) return usageError(early.error);
+  if (early.version) {
+    std::printf("corvant %s\n", CORVANT_VERSION);
+    return 0;
+  }
+  if (early.installLauncher) return installLauncher(argc, argv);
   if (early.headless) corvant::prepareHeadlessEnvironment();
 
   corvant::prepareBrowserEnvironment();
+  corvant::prepareScaleEnvironment(early.scale);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 

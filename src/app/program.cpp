@@ -15,8 +15,10 @@
 #include "online/curlhttp.h"
 #include "online/multiplayer.h"
 #include "online/serverfiles.h"
+#include "presentation/inspector.h"
 #include "presentation/stagehooks.h"
 #include "windows/backdrop.h"
+#include "windows/debugconsole.h"
 #include "windows/forms.h"
 #include "windows/mainwindow.h"
 #include "windows/minigamewindow.h"
@@ -42,7 +44,16 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   fetcher_ = std::make_unique<online::ServerFiles>(rt_);
   rt_.state.online.fetcher = fetcher_.get();
   if (!launch.traceFile.isEmpty()) rt_.trace = std::make_unique<FileTraceSink>(launch.traceFile);
-  hooks_ = std::make_unique<StageHooks>(rt_);
+  PictureWidget::setSmoothScaling(launch.smooth);
+  // The authors' console is a window: a headless game has none.
+  const bool console = launch.debug && !launch.headless;
+  ConsoleTraceSink* consoleTrace = nullptr;
+  if (console) {
+    auto sink = std::make_unique<ConsoleTraceSink>(std::move(rt_.trace));
+    consoleTrace = sink.get();
+    rt_.trace = std::move(sink);
+  }
+  hooks_ = console ? std::make_unique<InspectedStageHooks>(rt_) : std::make_unique<StageHooks>(rt_);
   rt_.hooks = hooks_.get();
   form1_ = std::make_unique<TForm1>(rt_, launch);
   form10_ = std::make_unique<TForm10>(rt_);
@@ -54,6 +65,13 @@ Program::Program(Host& host, const LaunchOptions& launch) : audio_(std::make_uni
   form3_ = std::make_unique<TForm3>(rt_);
   media::startOpeningMusic(rt_);
   form1_->followers = {form14_.get(), form15_.get(), form16_.get(), form17_.get()};
+  if (console) {
+    console_ = std::make_unique<DebugConsole>(
+        rt_, static_cast<InspectedStageHooks&>(*hooks_), *consoleTrace,
+        std::vector<PictureWidget*>{form1_->Tela, form1_->TelCmd, form1_->Imp, form1_->Tela3, form14_->Imp, form15_->Imp,
+                                    form16_->Imp},
+        form1_.get());
+  }
   // A headless game makes no sound, so it reads nothing aloud either.
   if (!launch.headless && readingAloudWanted(launch, playerSettingsFile())) startReadingAloud();
 }
@@ -77,6 +95,7 @@ Program::~Program() {
   readAloud_.reset();
   speech_.reset();
   // The windows go first, then the run steps they may still call.
+  console_.reset();
   form3_.reset();
   form1F_.reset();
   form17_.reset();
@@ -91,7 +110,10 @@ Program::~Program() {
 
 bool Program::startedOk() const { return form1_->startedOk(); }
 
-void Program::show() { form1_->show(); }
+void Program::show() {
+  form1_->show();
+  if (console_) console_->showBeside(*form1_);
+}
 
 void Program::clickOpeningPicture() {
   PictureWidget* target = form1_->TelAber;

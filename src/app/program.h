@@ -17,6 +17,7 @@ class HttpClient;
 class FileFetcher;
 
 class StageHooks;
+class DebugConsole;
 class QtSpeechEngine;
 class ReadAloud;
 class TForm1;
@@ -50,6 +51,8 @@ class Program {
   TForm14& window1() { return *form14_; }
   TForm15& window2() { return *form15_; }
   TForm16& window3() { return *form16_; }
+  // The authors' console; null unless started with --debug.
+  DebugConsole* debugConsole() { return console_.get(); }
   // Reading aloud, when the player asked for it and a speech engine speaks.
   ReadAloud* readAloud() { return readAloud_.get(); }
 
@@ -72,6 +75,7 @@ class Program {
   std::unique_ptr<TForm17> form17_;
   std::unique_ptr<TForm1F> form1F_;
   std::unique_ptr<TForm3> form3_;
+  std::unique_ptr<DebugConsole> console_;
   std::unique_ptr<QtSpeechEngine> speech_;
   std::unique_ptr<ReadAloud> readAloud_;
 };

@@ -73,6 +73,11 @@ void startFreshRun(Runtime& rt, std::string& name) {
 void lineLoop(Runtime& rt, bool writeTrace) {
   GameState& s = rt.state;
   while (s.driver.lineIndex >= 0 && static_cast<size_t>(s.driver.lineIndex) < s.driver.lines.size() && !rt.host.runsStopped()) {
+    if (rt.hooks->watchesLines) {
+      rt.hooks->beforeLine();
+      // A run held before its line may have been stopped meanwhile.
+      if (rt.host.runsStopped()) break;
+    }
     interpretLine(rt);
     if (writeTrace) rt.trace->writeTaking(rt.interp.trace);
     ++s.driver.lineIndex;
@@ -205,6 +210,69 @@ void runWindowScript(Runtime& rt, const std::string& name) {
     }
   }
   rt.pumpEvents();
+}
+
+namespace {
+
+// Runs a typed line in place of the current script's lines. Afterwards the
+// interrupted lines, line and name go back, unless the game has moved to
+// another script meanwhile.
+class ConsoleLineScope {
+ public:
+  ConsoleLineScope(GameState& s, const std::string& line)
+      : s_(s), line_(line), index_(s.driver.lineIndex), script_(s.script) {
+    LineList typed{line};
+    s_.driver.lines.swap(typed);
+    interrupted_.swap(typed);
+    s_.driver.lineIndex = 0;
+  }
+  ~ConsoleLineScope() {
+    if (movedOn()) return;
+    s_.driver.lines.swap(interrupted_);
+    s_.driver.lineIndex = index_;
+  }
+  // A script switch or a run the line started has replaced the lines.
+  bool movedOn() const {
+    return s_.script != script_ || s_.driver.lines.size() != 1 || s_.driver.lines[0] != line_;
+  }
+  ConsoleLineScope(const ConsoleLineScope&) = delete;
+  ConsoleLineScope& operator=(const ConsoleLineScope&) = delete;
+
+ private:
+  GameState& s_;
+  const std::string& line_;
+  LineList interrupted_;
+  int index_;
+  std::string script_;
+};
+
+}  // namespace
+
+std::string runConsoleLine(Runtime& rt, const std::string& line) {
+  GameState& s = rt.state;
+  if (rt.interp.runDepth >= kNestedRunLimit)
+    throw ScriptError("Scripts started inside one another " + std::to_string(kNestedRunLimit) +
+                      " deep without ending; the typed line was not run.");
+  const RunScope scope(rt.interp);
+  const std::string interrupted = s.script;
+  const ConsoleLineScope swapped(s, line);
+  std::string traced;
+  try {
+    interpretLine(rt);
+    traced = rt.interp.trace;
+    ++s.driver.lineIndex;
+    // Moved to another script, the quick run goes on through its lines.
+    if (swapped.movedOn()) lineLoop(rt, false);
+  } catch (...) {
+    // The innermost failure names the place: the typed line, or the script
+    // it switched to or started.
+    if (!s.driver.windowFailureAt.known()) {
+      if (s.script != interrupted) s.driver.windowFailureAt = {s.script, s.driver.lineIndex, text::trim(rt.interp.sourceLine)};
+      else s.driver.windowFailureAt = {kConsolePlace, 0, text::trim(line)};
+    }
+    throw;
+  }
+  return traced;
 }
 
 void quickRun(Runtime& rt, const std::string& name) {

@@ -29,6 +29,15 @@ void runTimerTick(Runtime& rt);
 // at the end.
 void runWindowScript(Runtime& rt, const std::string& name);
 
+// One line an author types into the console (--debug), run in the current
+// state as a quick run runs its lines: no reset, no trace, no end-of-run
+// steps. The line runs on a line list of its own, so whatever run waits
+// meanwhile, its lines, its line and the script's name are back afterwards,
+// however the line ends; a line that moved the game to another script
+// (`script`, a fresh run it started) leaves that script's lines in place,
+// as any run does. Returns what the line traced.
+std::string runConsoleLine(Runtime& rt, const std::string& line);
+
 // The command interpreter: interprets the line at the line index and
 // whatever it chains to.
 void interpretLine(Runtime& rt);

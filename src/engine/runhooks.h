@@ -36,6 +36,12 @@ class RunHooks {
   // Last: the chat window and floating windows redraw and run their step.
   virtual void redrawAuxiliaryWindows() {}
 
+  // Before each line the line loop runs, where the authors' console holds a
+  // paused run. Called only while `watchesLines` is set, so the loop pays
+  // nothing for it otherwise.
+  virtual void beforeLine() {}
+  bool watchesLines = false;
+
   // `script` without "on": the link table is reset, the game screen's cursor
   // becomes the arrow and its click script is cleared.
   virtual void resetLinksForScriptSwitch() {}

@@ -20,14 +20,6 @@ void FileTraceSink::record(const std::string& line) {
   file_.flush();
 }
 
-std::vector<std::string> TraceRing::lines() const {
-  std::vector<std::string> out;
-  const size_t count = full_ ? kSize : next_;
-  out.reserve(count);
-  for (size_t i = 0; i < count; ++i) out.push_back(lines_[(next_ + kSize - count + i) % kSize]);
-  return out;
-}
-
 std::string traceLinePrefix(int lineIndex) {
   std::string out;
   startTraceLine(out, lineIndex);

@@ -1,5 +1,7 @@
 #include "presentation/stageinput.h"
 
+#include <cmath>
+
 #include "engine/driver.h"
 #include "engine/guard.h"
 #include "presentation/clicksound.h"
@@ -14,8 +16,12 @@
 
 namespace corvant {
 
+QPoint gamePixel(QPointF position) {
+  return QPoint(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+}
+
 PointerEvent pointerEvent(const QMouseEvent& e, bool doubleClick) {
-  return {e.position().toPoint(), e.button(), e.buttons() | e.button(), e.modifiers(), doubleClick};
+  return {gamePixel(e.position()), e.button(), e.buttons() | e.button(), e.modifiers(), doubleClick};
 }
 
 int mouseStateCode(Qt::MouseButtons held, Qt::KeyboardModifiers modifiers, bool doubleClick) {

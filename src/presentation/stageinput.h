@@ -27,6 +27,13 @@ struct PointerEvent {
   bool doubleClick = false;
 };
 
+// The game pixel under a position in a surface's own pixels. Scaled up, a
+// game pixel covers several screen pixels and the window system reports
+// positions between whole game pixels: every one of them belongs to the
+// pixel it lies in (rounding would hand the right half of a pixel to its
+// neighbour, and the last column of a link to what lies beyond it).
+QPoint gamePixel(QPointF position);
+
 // A mouse event as the stage takes it.
 PointerEvent pointerEvent(const QMouseEvent& e, bool doubleClick = false);
 

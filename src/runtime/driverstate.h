@@ -25,8 +25,9 @@ struct DriverState {
   // A window's timer script is running; the windows' ticks never run
   // inside one another.
   bool windowScriptRunning = false;
-  // Where a window script failed, for the error box: by the time the box
-  // shows, the interrupted script's lines and line are back in place.
+  // Where a window script (or a line typed into the authors' console)
+  // failed, for the error box: by the time the box shows, the interrupted
+  // script's lines and line are back in place.
   ScriptPlace windowFailureAt;
 };
 

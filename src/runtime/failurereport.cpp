@@ -11,6 +11,7 @@
 namespace corvant {
 
 std::string placeText(const ScriptPlace& place) {
+  if (place.script == kConsolePlace) return "The line typed in the authors' console";
   return "Script: " + place.script + ".scp, line " + std::to_string(place.line);
 }
 

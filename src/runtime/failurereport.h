@@ -31,6 +31,10 @@ struct FailureReport {
 // How many trace lines a report keeps.
 inline constexpr size_t kReportTraceLines = 20;
 
+// The script name of a place that is a line typed into the authors'
+// console, not a line of a script.
+inline constexpr const char* kConsolePlace = "(console)";
+
 // The place as one line: "Script: X.scp, line N".
 std::string placeText(const ScriptPlace& place);
 // The whole report as Windows-1252 text.

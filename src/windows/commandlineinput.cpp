@@ -17,6 +17,7 @@
 #include "windows/mainwindow.h"
 #include "text/cp1252.h"
 #include "world/commandline.h"
+#include "windows/pointerprecision.h"
 
 namespace corvant {
 namespace {
@@ -176,6 +177,8 @@ bool CommandLineInput::pageEvent(QObject* watched, QEvent* event) {
   }
 }
 
-void CommandLineInput::pagePress(QMouseEvent* e, bool doubleClick) { recordPress(rt_.state, pointerEvent(*e, doubleClick)); }
+void CommandLineInput::pagePress(QMouseEvent* e, bool doubleClick) {
+  recordPress(rt_.state, precisePointerEvent(*e, doubleClick));
+}
 
 }  // namespace corvant

@@ -7,6 +7,8 @@
 
 #include "engine/runtime.h"
 #include "presentation/floating.h"
+#include "presentation/stageinput.h"
+#include "windows/pointerprecision.h"
 
 namespace corvant {
 
@@ -27,7 +29,7 @@ FloatingWindow::FloatingWindow(Runtime& rt, FloatingWindowStage& stage)
   Imp->setMouseTracking(true);
   connect(Imp, &PictureWidget::pressed, this, &FloatingWindow::pressed);
   connect(Imp, &PictureWidget::moved, this, [this](QMouseEvent* e) {
-    floatingPointerMove(rt_, stage_, e->position().toPoint(), e->buttons() & Qt::LeftButton);
+    floatingPointerMove(rt_, stage_, gamePixelOf(*e), e->buttons() & Qt::LeftButton);
   });
   connect(Imp, &PictureWidget::released, this, &FloatingWindow::released);
 
@@ -50,7 +52,7 @@ bool FloatingWindow::followsMainWindow() const { return isVisible() && stage_.do
 void FloatingWindow::pressed(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   setDragCursor(true);
-  floatingPointerPress(rt_, stage_, e->position().toPoint());
+  floatingPointerPress(rt_, stage_, gamePixelOf(*e));
 }
 
 void FloatingWindow::released() {

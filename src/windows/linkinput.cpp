@@ -5,6 +5,7 @@
 #include "windows/mainwindow.h"
 #include "presentation/stageinput.h"
 #include "engine/runtime.h"
+#include "windows/pointerprecision.h"
 
 namespace corvant {
 
@@ -23,7 +24,7 @@ bool LinkInput::eventFilter(QObject* watched, QEvent* event) {
   const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
   if (!press && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
   auto* e = static_cast<QMouseEvent*>(event);
-  const PointerEvent pointer = pointerEvent(*e, type == QEvent::MouseButtonDblClick);
+  const PointerEvent pointer = precisePointerEvent(*e, type == QEvent::MouseButtonDblClick);
   if (watched == window_.Legda || watched == window_.Sombra || watched == window_.Abok1 || watched == window_.Input) {
     if (press) otherPress(rt_, pointer, watched == window_.Legda || watched == window_.Sombra);
     else if (type == QEvent::MouseButtonRelease) otherRelease(rt_);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QWheelEvent>
@@ -25,6 +26,7 @@
 #include "windows/linkinput.h"
 #include "windows/mapinput.h"
 #include "windows/videostage.h"
+#include "windows/pointerprecision.h"
 
 namespace corvant {
 
@@ -132,6 +134,32 @@ class FloatingAreaView : public TextAreaView {
   const InputState& input_;
 };
 
+// The main window on the whole screen keeps the game's window where the game
+// put it: a script that moves or resizes the window moves and resizes the
+// game in the middle of the screen instead, and maximising means nothing.
+class MainWindowView : public WindowView {
+ public:
+  MainWindowView(Window& window, TForm1& form) : WindowView(window, form), form_(form) {}
+  void present(StageChange change) override {
+    if (!form_.gameFullScreen()) return WindowView::present(change);
+    switch (change) {
+      case StageChange::Geometry:
+        return form_.placeStageFrame();
+      case StageChange::Maximise:
+      case StageChange::Restore:
+        return;
+      case StageChange::Options:
+        WindowView::present(change);
+        return form_.placeShape();
+      default:
+        return WindowView::present(change);
+    }
+  }
+
+ private:
+  TForm1& form_;
+};
+
 // The pointer while the picture viewer is dragged: hidden over the whole
 // screen in the turning modes, and put back where the drag began.
 class ScreenPointerView : public ElementView {
@@ -163,8 +191,12 @@ class ScreenPointerView : public ElementView {
 }  // namespace
 
 void TForm1::createComponents() {
-  views_.add(std::make_unique<WindowView>(stage_.window, *this));
-  Abok0 = views_.bind<PagesView>(stage_.Abok0, named(new QStackedWidget(this), stage_.Abok0));
+  auto windowView = std::make_unique<MainWindowView>(stage_.window, *this);
+  windowView_ = windowView.get();
+  views_.add(std::move(windowView));
+  stageFrame = new QWidget(this);
+  stageFrame->setGeometry(rect());
+  Abok0 = views_.bind<PagesView>(stage_.Abok0, named(new QStackedWidget(stageFrame), stage_.Abok0));
   const char* pages[] = {"Default", "Imagens", "Abertura"};
   for (const char* name : pages) {
     auto* page = new QWidget(Abok0);
@@ -190,6 +222,7 @@ void TForm1::createComponents() {
   connect(btFim, &PictureWidget::released, this, [this](QMouseEvent*) { endButtonReleased(rt_); });
 
   qApp->installEventFilter(this);
+  installPointerPrecision();
   RunTimer = new QTimer(this);
   RunTimer->setObjectName(QStringLiteral("RunTimer"));
   connect(RunTimer, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { runTimerTick(rt_); }); });
@@ -236,11 +269,11 @@ void TForm1::createGamePage(QWidget* page) {
   moLb0 = views_.bind<LabelView>(st.memo.moLb0, named(new QLabel(moSbx), st.memo.moLb0));
   moLb1 = views_.bind<LabelView>(st.memo.moLb1, named(new QLabel(moSbx), st.memo.moLb1));
   connect(moImg, &PictureWidget::pressed, this,
-          [this](QMouseEvent* e) { viewerPicturePress(rt_, ViewerWindow::Main, pointerEvent(*e)); });
+          [this](QMouseEvent* e) { viewerPicturePress(rt_, ViewerWindow::Main, precisePointerEvent(*e)); });
   connect(moImg, &PictureWidget::moved, this,
-          [this](QMouseEvent* e) { viewerPictureMove(rt_, ViewerWindow::Main, e->position().toPoint()); });
+          [this](QMouseEvent* e) { viewerPictureMove(rt_, ViewerWindow::Main, gamePixelOf(*e)); });
   connect(moImg, &PictureWidget::released, this,
-          [this](QMouseEvent* e) { viewerPictureRelease(rt_, ViewerWindow::Main, pointerEvent(*e)); });
+          [this](QMouseEvent* e) { viewerPictureRelease(rt_, ViewerWindow::Main, precisePointerEvent(*e)); });
 
   G1 = views_.bind<GaugeView>(st.G1, named(new QProgressBar(page1), st.G1));
   auto* downLabel = new QLabel(QStringLiteral(u"Atualiza\u00e7\u00f5es e download..."), Abok1->widget(PageDown));
@@ -298,7 +331,7 @@ void TForm1::createHiddenStores(QWidget* page) {
 }
 
 void TForm1::startDrag(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
+  if (e->button() != Qt::LeftButton || fullScreen_) return;
   dragging_ = true;
   dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
 }
@@ -339,7 +372,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == moLb1 && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
                            type == QEvent::MouseButtonRelease)) {
-    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const QPoint pos = gamePixelOf(*static_cast<QMouseEvent*>(event));
     if (type == QEvent::MouseButtonPress) viewerThumbPress(rt_, ViewerWindow::Main, pos);
     else if (type == QEvent::MouseMove) viewerThumbMove(rt_, ViewerWindow::Main, pos);
     else viewerThumbRelease(rt_, ViewerWindow::Main);
@@ -355,6 +388,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (w && w->window() == this) {
     auto* k = static_cast<QKeyEvent*>(event);
+    // Alt+Enter is the player's, never the game's: it toggles the full
+    // screen, and neither its press nor its release reaches a script.
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::AltModifier)) {
+      if (type == QEvent::KeyPress && !k->isAutoRepeat()) setGameFullScreen(!fullScreen_);
+      return true;
+    }
     if (type == QEvent::KeyPress) keyDown(rt_, k->key(), k->modifiers().testFlag(Qt::KeypadModifier), k->isAutoRepeat());
     else keyUp(rt_, k->isAutoRepeat());
     // The picture viewer has the keys first; what it consumes goes no further.
@@ -376,8 +415,8 @@ void TForm1::trackPointer(QObject* watched, QEvent* event) {
       type != QEvent::MouseButtonDblClick)
     return;
   if (!PanTel || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return;
-  const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
-  stage_.pointer = PanTel->mapFromGlobal(global).toPoint();
+  const QPointF global = preciseGlobalPosition(*static_cast<QMouseEvent*>(event));
+  stage_.pointer = gamePixel(PanTel->mapFromGlobal(global));
 }
 
 // The parts cut out of a shaped window are not the window's: a window system
@@ -399,14 +438,66 @@ bool TForm1::outsideShape(QObject* watched, QEvent* event) {
     return swallowed;
   }
   if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton) return pressedOutsideShape_;
-  const bool outside = !insideShape(widget, mouse->position());
+  const bool outside = !insideShape(widget, precisePosition(*mouse));
   if (press) pressedOutsideShape_ = outside;
   return outside;
 }
 
 bool TForm1::insideShape(QWidget* widget, QPointF position) const {
-  const QRegion shape = mask();
-  return shape.isEmpty() || shape.contains(widget->mapTo(this, position.toPoint()));
+  const QPoint at = gamePixel(widget->mapTo(this, position));
+  if (!fullScreen_) return mask().isEmpty() || mask().contains(at);
+  // On the whole screen the shape cuts the game's frame; the black around
+  // it is no part of the game either.
+  const QRegion shape = stageFrame->mask();
+  return shape.isEmpty() ? stageFrame->geometry().contains(at) : shape.contains(at - stageFrame->pos());
+}
+
+void TForm1::setGameFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  fullScreen_ = on;
+  dragging_ = false;
+  windowView_->holdPlace(on);
+  if (on) {
+    // Without a window manager "full screen" means nothing: take the
+    // screen explicitly.
+    if (const QScreen* s = screen()) setGeometry(s->geometry());
+    showFullScreen();
+  } else {
+    showNormal();
+    setGeometry(stage_.window.geometry());
+  }
+  // Inside the frame the window's own background, around it black.
+  stageFrame->setAutoFillBackground(on);
+  placeShape();
+  placeStageFrame();
+  update();
+}
+
+void TForm1::placeStageFrame() {
+  if (!stageFrame) return;
+  if (!fullScreen_) return stageFrame->setGeometry(rect());
+  QRect game(QPoint(0, 0), stage_.window.geometry().size());
+  game.moveCenter(rect().center());
+  stageFrame->setGeometry(game);
+}
+
+void TForm1::placeShape() {
+  QWidget& from = fullScreen_ ? static_cast<QWidget&>(*this) : *stageFrame;
+  QWidget& to = fullScreen_ ? *stageFrame : static_cast<QWidget&>(*this);
+  const QRegion shape = from.mask();
+  if (shape.isEmpty()) return;
+  from.clearMask();
+  to.setMask(shape);
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  placeStageFrame();
+}
+
+void TForm1::paintEvent(QPaintEvent* e) {
+  if (!fullScreen_) return QWidget::paintEvent(e);
+  QPainter(this).fillRect(rect(), Qt::black);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

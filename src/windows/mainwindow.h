@@ -44,6 +44,21 @@ class TForm1 : public QWidget {
   enum ViewportPage { Page1 = Stage::Page1, Page0 = Stage::Page0, Page2 = Stage::Page2, PageMapa = Stage::PageMapa,
                       Page3 = Stage::Page3, PageDown = Stage::PageDown };
 
+  // Alt+Enter: the whole screen, black, with the game in its middle at the
+  // scale it was started with; again, back to the window it was. The game
+  // keeps its own window size and place meanwhile, for scripts to read and
+  // change and for the window to come back to.
+  void setGameFullScreen(bool on);
+  bool gameFullScreen() const { return fullScreen_; }
+  // Puts the game in its frame: the whole window, or the game's window size
+  // in the middle of the screen.
+  void placeStageFrame();
+  // The window's shape cuts the frame while on the whole screen (around it
+  // is black, not the desktop), and the window again when back.
+  void placeShape();
+
+  // Holds the component tree; not a component of the game.
+  QWidget* stageFrame = nullptr;
   // The component tree. Each component carries its name as objectName too.
   QStackedWidget* Abok0 = nullptr;
   PictureWidget* Imp = nullptr;
@@ -113,6 +128,8 @@ class TForm1 : public QWidget {
   // The window sees keys before its controls do.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void createComponents();
@@ -131,6 +148,8 @@ class TForm1 : public QWidget {
   Stage& stage_;
   StageViews views_;
   bool startedOk_ = true;
+  bool fullScreen_ = false;
+  WidgetView* windowView_ = nullptr;
   bool dragging_ = false;
   bool pressedOutsideShape_ = false;
   QPoint dragOffset_;

@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "windows/mainwindow.h"
 #include "world/mappage.h"
+#include "windows/pointerprecision.h"
 
 namespace corvant {
 
@@ -45,11 +46,11 @@ bool MapInput::eventFilter(QObject* watched, QEvent* event) {
 // The map follows the hand: the point grabbed stays under the pointer.
 void MapInput::mapEvent(QEvent::Type type, QMouseEvent* e) {
   GameState& s = rt_.state;
-  const QPoint pos = e->position().toPoint();
+  const QPoint pos = gamePixelOf(*e);
   switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      recordPress(s, pointerEvent(*e, type == QEvent::MouseButtonDblClick));
+      recordPress(s, precisePointerEvent(*e, type == QEvent::MouseButtonDblClick));
       pressPoint_ = pos;
       dragging_ = true;
       break;
@@ -69,7 +70,7 @@ void MapInput::mapEvent(QEvent::Type type, QMouseEvent* e) {
 // return script. Where it was dragged is not kept: the next refresh puts it
 // back at the stored position.
 void MapInput::markerEvent(QEvent::Type type, QMouseEvent* e) {
-  const QPoint pos = e->position().toPoint();
+  const QPoint pos = gamePixelOf(*e);
   switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

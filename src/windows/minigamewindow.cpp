@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "minigame/pointer.h"
 #include "presentation/stageinput.h"
+#include "windows/pointerprecision.h"
 
 namespace corvant {
 namespace {
@@ -39,10 +40,10 @@ TForm17::TForm17(Runtime& rt)
   Tela = new PictureWidget(mg.Tela, shown);
   Tela->setMouseTracking(true);
   connect(Tela, &PictureWidget::moved, this, [this](QMouseEvent* e) {
-    miniGamePointerMove(rt_, e->position().toPoint(), e->globalPosition().toPoint());
+    miniGamePointerMove(rt_, gamePixelOf(*e), e->globalPosition().toPoint());
   });
   connect(Tela, &PictureWidget::pressed, this,
-          [this](QMouseEvent* e) { miniGamePointerPress(rt_, e->position().toPoint(), e->button()); });
+          [this](QMouseEvent* e) { miniGamePointerPress(rt_, gamePixelOf(*e), e->button()); });
   connect(Tela, &PictureWidget::released, this, [this](QMouseEvent*) { miniGamePointerRelease(rt_); });
   InputReg = views_.bind<TextAreaView>(mg.InputReg, named(new QPlainTextEdit(shown), mg.InputReg));
   InputReg->installEventFilter(this);

@@ -14,6 +14,7 @@
 #include "text/strings.h"
 #include "windows/commandlineinput.h"
 #include "world/commandline.h"
+#include "windows/pointerprecision.h"
 
 namespace corvant {
 namespace {
@@ -92,7 +93,7 @@ bool TForm10::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
     return QWidget::eventFilter(watched, event);
-  const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+  const QPoint pos = gamePixelOf(*static_cast<QMouseEvent*>(event));
   if (type == QEvent::MouseMove) monitorPointerMove(rt_, pos);
   else if (type == QEvent::MouseButtonPress) monitorPointerPress(rt_, pos);
   else monitorPointerRelease(rt_, pos);
@@ -105,7 +106,7 @@ bool TForm10::viewerMouse(QObject* watched, QEvent* event) {
   const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
   if (!press && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
   auto* e = static_cast<QMouseEvent*>(event);
-  const PointerEvent pointer = pointerEvent(*e, type == QEvent::MouseButtonDblClick);
+  const PointerEvent pointer = precisePointerEvent(*e, type == QEvent::MouseButtonDblClick);
   if (watched == moImg) {
     if (press) viewerPicturePress(rt_, ViewerWindow::Monitor, pointer);
     else if (type == QEvent::MouseMove) viewerPictureMove(rt_, ViewerWindow::Monitor, pointer.pos);

@@ -37,6 +37,7 @@ void PictureWidget::paintEvent(QPaintEvent*) {
   const QImage& picture = surface_.picture();
   if (picture.isNull()) return;
   QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smoothScaling_);
   if (surface_.stretch()) p.drawImage(rect(), picture);
   else p.drawImage(0, 0, picture);
 }

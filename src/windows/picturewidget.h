@@ -21,6 +21,12 @@ class PictureWidget : public QWidget {
   const QImage& picture() const { return surface_.picture(); }
   bool stretch() const { return surface_.stretch(); }
 
+  // Pictures drawn larger than their pixels (a stretched surface, a screen
+  // or chosen scale above 1) keep whole, sharp pixels unless smoothing is
+  // asked for (--smooth); the same for every picture of the program.
+  static void setSmoothScaling(bool smooth) { smoothScaling_ = smooth; }
+  static bool smoothScaling() { return smoothScaling_; }
+
  signals:
   void pressed(QMouseEvent* event);
   void moved(QMouseEvent* event);
@@ -33,6 +39,7 @@ class PictureWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override { emit released(e); }
 
  private:
+  static inline bool smoothScaling_ = false;
   PictureSurface& surface_;
   std::unique_ptr<ElementView> view_;
 };

@@ -30,7 +30,9 @@ class PlaceWatcher : public QObject {
   PlaceWatcher(QWidget& widget, Element& element) : QObject(&widget), element_(element) {
     widget.installEventFilter(this);
   }
+  bool held = false;
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (held) return false;
     const QEvent::Type type = event->type();
     if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show && type != QEvent::Hide) return false;
     auto* w = static_cast<QWidget*>(watched);
@@ -48,7 +50,11 @@ class PlaceWatcher : public QObject {
 
 WidgetView::WidgetView(Element& element, QWidget& widget) : element_(element), widget_(&widget) {
   element_.bind(this);
-  new PlaceWatcher(widget, element);
+  placeWatcher_ = new PlaceWatcher(widget, element);
+}
+
+void WidgetView::holdPlace(bool held) {
+  if (placeWatcher_) static_cast<PlaceWatcher*>(placeWatcher_.data())->held = held;
 }
 
 WidgetView::~WidgetView() { element_.bind(nullptr); }

@@ -28,6 +28,10 @@ class WidgetView : public ElementView {
   WidgetView(Element& element, QWidget& widget);
   ~WidgetView() override;
   void present(StageChange change) override;
+  // While held, where the widget is and whether it shows are not the
+  // component's: a window put on the whole screen keeps the place the game
+  // gave it, for the game to read and to come back to.
+  void holdPlace(bool held);
 
  protected:
   // The whole component, once, when the view is bound.
@@ -40,6 +44,9 @@ class WidgetView : public ElementView {
 
   Element& element_;
   QPointer<QWidget> widget_;
+
+ private:
+  QPointer<QObject> placeWatcher_;
 };
 
 // A component with nothing of its own to show: a panel, a page, a window.

@@ -21,6 +21,7 @@
 #include "windows/mainwindow.h"
 #include "engine/runtime.h"
 #include "text/cp1252.h"
+#include "windows/pointerprecision.h"
 
 namespace corvant::media {
 namespace {
@@ -220,7 +221,7 @@ bool VideoStage::eventFilter(QObject* watched, QEvent* event) {
   if (!active_ || !showing()) return false;
   auto* e = static_cast<QMouseEvent*>(event);
   switch (type) {
-    case QEvent::MouseMove: hover(e->position().toPoint()); break;
+    case QEvent::MouseMove: hover(gamePixelOf(*e)); break;
     case QEvent::MouseButtonPress: press(e, false); break;
     case QEvent::MouseButtonDblClick: press(e, true); break;
     default: release(e); break;
@@ -247,7 +248,7 @@ void VideoStage::hover(QPoint videoPos) {
 }
 
 void VideoStage::press(QMouseEvent* e, bool /*doubleClick*/) {
-  const QPoint videoPos = e->position().toPoint();
+  const QPoint videoPos = gamePixelOf(*e);
   // A press where no move was seen still finds its link.
   hover(videoPos);
   // Only the press point, in screen terms like the links it is tested
@@ -264,7 +265,7 @@ void VideoStage::release(QMouseEvent* e) {
   LinkTable& links = rt_.state.links;
   if (links.hovered < 0) return;
   const LinkRecord rec = links.records[static_cast<size_t>(links.hovered)];
-  const QPoint p = onScreen(e->position().toPoint());
+  const QPoint p = onScreen(gamePixelOf(*e));
   // The run this starts stops the video, as every run does.
   runGuarded(rt_, [&] {
     links.insideX = p.x() - rec.x;

@@ -12,12 +12,33 @@
 #include <string>
 
 #include "check/checker.h"
+#include "corvant_version.h"
 
 namespace {
 
+constexpr const char* kUsage = "usage: corvant-check [--game NAME] [--fix-case [--apply]] FOLDER\n";
+
 int usage() {
-  std::fprintf(stderr, "usage: corvant-check [--game NAME] [--fix-case [--apply]] FOLDER\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int help() {
+  std::printf("%s\n"
+              "Checks a game folder as the runtime reads it and prints each finding as\n"
+              "FILE:LINE: error|warning: MESSAGE.\n\n"
+              "  --game NAME   the game whose NAME.ini to check, when the folder holds\n"
+              "                several\n"
+              "  --fix-case    list how names that differ from the files on disk only in\n"
+              "                letter case or in \\ for / would be written\n"
+              "  --apply       with --fix-case: rewrite them in the plain scripts, the\n"
+              "                configuration and the object files\n"
+              "  -h, --help    print this help\n"
+              "  --version     print the version\n\n"
+              "Exit status: 0 without errors, 1 when there is an error (or a fix could not\n"
+              "be written), 2 for a usage error.\n",
+              kUsage);
+  return 0;
 }
 
 }  // namespace
@@ -30,7 +51,12 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments().mid(1);
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
-    if (a == QLatin1String("--fix-case")) {
+    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+      return help();
+    } else if (a == QLatin1String("--version")) {
+      std::printf("corvant-check %s\n", CORVANT_VERSION);
+      return 0;
+    } else if (a == QLatin1String("--fix-case")) {
       fixCase = true;
     } else if (a == QLatin1String("--apply")) {
       apply = true;
