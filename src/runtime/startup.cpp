@@ -190,6 +190,7 @@ game named after this program, in the program's own folder.
                                           the main window (Tela, TelCmd, Imp...)
                        key NAME           a key (Enter, Escape, Left, F1, A,
                                           Ctrl+S...)
+                       hold NAME MS       a key held down for MS milliseconds
                        type TEXT          TEXT typed where the keyboard is
                      blank lines and lines starting with # are skipped
   --shots DIR        save a PNG of the main window into DIR at the start and

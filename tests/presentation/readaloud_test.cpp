@@ -9,25 +9,18 @@
 #include "presentation/layoutgame.h"
 #include "windows/mainwindow.h"
 #include "windows/readaloud.h"
+#include "support/fakespeech.h"
 
 using namespace corvant;
 
 namespace {
-
-class FakeEngine : public SpeechEngine {
- public:
-  void say(const QString& text) override { said.append(text); }
-  void stop() override { ++stops; }
-  QStringList said;
-  int stops = 0;
-};
 
 struct ReadAloudGame : test::LayoutGame {
   ReadAloudGame() : reader(p->rt().stage, engine) {}
   bool heard(const QStringList& texts) {
     return QTest::qWaitFor([&] { return engine.said.size() >= texts.size(); }) && engine.said == texts;
   }
-  FakeEngine engine;
+  test::FakeSpeechEngine engine;
   ReadAloud reader;
 };
 

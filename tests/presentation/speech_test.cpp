@@ -6,22 +6,14 @@
 #include "presentation/speech.h"
 #include "stage/stage.h"
 #include "support/gamefolder.h"
+#include "support/fakespeech.h"
 
 using namespace corvant;
 
 namespace {
 
-// Says nothing: records what it was given, and finishes when told.
-class FakeEngine : public SpeechEngine {
- public:
-  void say(const QString& text) override { said.append(text); }
-  void stop() override { ++stops; }
-  QStringList said;
-  int stops = 0;
-};
-
 struct Speech : ::testing::Test {
-  FakeEngine engine;
+  test::FakeSpeechEngine engine;
   SpeechQueue queue{engine};
   QStringList waiting() const { return QStringList(queue.waiting().begin(), queue.waiting().end()); }
 };
@@ -136,7 +128,7 @@ struct Narration : ::testing::Test {
     return out;
   }
   test::LoadedGame game;
-  FakeEngine engine;
+  test::FakeSpeechEngine engine;
   SpeechQueue queue{engine};
   int changes = 0;
   Narrator narrator{game.rt.stage, queue, [this] { ++changes; }};

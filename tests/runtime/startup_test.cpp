@@ -130,7 +130,7 @@ TEST(StartupLaunch, HelpListsEveryOption) {
   const std::string help = launchHelp().toStdString();
   for (const char* option : {"--trace FILE", "--start", "--verbose", "--headless", "--input FILE", "--shots DIR",
                              "--timeout SECONDS", "--help", "--version", "--debug", "--speak", "--scale N",
-                             "--smooth", "--install-launcher", "xz", "wait MS", "click SURFACE X Y", "key NAME",
+                             "--smooth", "--install-launcher", "xz", "wait MS", "click SURFACE X Y", "key NAME", "hold NAME MS",
                              "type TEXT"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_EQ(help.rfind(launchUsage().toStdString(), 0), 0u);
