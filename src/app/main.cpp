@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -47,6 +49,17 @@ int installLauncher(int argc, char** argv) {
   return 0;
 }
 
+// The desktop knows the game by its launcher, when one was installed: a task
+// bar then shows the launcher's name and icon for the game's windows. The
+// windows take the game's own icon, or the program's.
+void nameForTheDesktop(const corvant::LaunchOptions& launch) {
+  const QString id = corvant::launcher::launcherId(launch.gameFolder, launch.gameName);
+  QGuiApplication::setDesktopFileName(id);
+  const QString icon = corvant::launcher::launcherIconPath(corvant::launcher::userDataHome(), id);
+  if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
+  else QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("corvant")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +97,7 @@ int main(int argc, char** argv) {
   corvant::crashreport::install(QDir(launch.gameFolder).absolutePath() + QLatin1Char('/'));
   if (launch.changeDirectory) QDir::setCurrent(launch.gameFolder);
   QApplication::setApplicationName(launch.gameName);
+  nameForTheDesktop(launch);
   if (launch.headless) return corvant::playHeadless(launch);
 
   corvant::QtHost host;

@@ -29,7 +29,7 @@ bool reserved(QChar c) {
 // A file name of [A-Za-z0-9_-] only, as desktop file ids want: the game's
 // name for people reading the folder, and a digest of where its
 // configuration lies to keep two games of one name apart.
-QString launcherId(const QString& gameName, const QString& configuration) {
+QString idOf(const QString& gameName, const QString& configuration) {
   QString readable;
   for (const QChar c : gameName) {
     const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
@@ -126,6 +126,19 @@ QString userDataHome() {
   return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
+QString launcherId(const QString& gameFolder, const QString& gameName) {
+  const QString configuration = QDir(QDir(gameFolder).absolutePath()).filePath(gameName + QStringLiteral(".ini"));
+  // The same game reached through a link or another spelling keeps one
+  // launcher.
+  const QString real = QFileInfo(files::resolve(configuration)).canonicalFilePath();
+  return idOf(gameName, real.isEmpty() ? configuration : real);
+}
+
+QString launcherIconPath(const QString& dataHome, const QString& id) {
+  const QString size = QString::number(kIconSide);
+  return dataHome + "/icons/hicolor/" + size + 'x' + size + "/apps/" + id + ".png";
+}
+
 Installed installLauncher(const QString& gameFolder, const QString& gameName, const QString& program,
                           const QString& dataHome) {
   Installed result;
@@ -141,12 +154,8 @@ Installed installLauncher(const QString& gameFolder, const QString& gameName, co
   ConfigList config;
   config.lines = *lines;
 
-  // The same game reached through a link or another spelling keeps one
-  // launcher.
-  const QString real = QFileInfo(files::resolve(configuration)).canonicalFilePath();
-  const QString id = launcherId(gameName, real.isEmpty() ? configuration : real);
-  const QString size = QString::number(kIconSide);
-  const QString iconPath = dataHome + "/icons/hicolor/" + size + 'x' + size + "/apps/" + id + ".png";
+  const QString id = launcherId(gameFolder, gameName);
+  const QString iconPath = launcherIconPath(dataHome, id);
   QString icon = QStringLiteral("corvant");  // the program's own, installed with it
   const QImage picture = openingIcon(folder, config.at(cfg::kOpeningPicture), result.note);
   if (!picture.isNull()) {

@@ -30,6 +30,14 @@ QString execValue(const QStringList& arguments);
 // ~/.local/share.
 QString userDataHome();
 
+// The desktop file id of the game's launcher (its file name without
+// ".desktop"): the same for every path that leads to the game's
+// configuration. The running game names it, so a task bar ties its windows
+// to the launcher.
+QString launcherId(const QString& gameFolder, const QString& gameName);
+// Where the launcher of that id keeps the game's own icon.
+QString launcherIconPath(const QString& dataHome, const QString& id);
+
 struct Installed {
   QString desktopFile;  // the launcher written
   QString iconFile;     // the icon written; empty when the launcher uses the program's own

@@ -186,6 +186,9 @@ TEST(DesktopLauncher, StartsTheGameWithThisProgramAndItsOpeningPictureAsIcon) {
   const QString icon = unescape(keys["Icon"]);
   EXPECT_EQ(icon, done.iconFile);
   EXPECT_TRUE(icon.startsWith(data.path() + "/icons/")) << icon.toStdString();
+  // Where the running game looks for its window icon.
+  EXPECT_EQ(launcher::launcherIconPath(data.path(), launcher::launcherId(game.path(), QString::fromStdString(name))),
+            icon);
   const QImage image(icon);
   ASSERT_FALSE(image.isNull()) << icon.toStdString();
   EXPECT_EQ(image.size(), QSize(256, 256));
@@ -219,6 +222,11 @@ TEST(DesktopLauncher, EachGameFolderKeepsOneLauncher) {
   ASSERT_TRUE(QFile::link(QDir(first.path()).absolutePath(), link));
   const auto viaLink = launcher::installLauncher(link, "castle", "/usr/bin/corvant", data.path());
   EXPECT_EQ(viaLink.desktopFile, a.desktopFile);
+  // The running game names its launcher by the same id, from either path.
+  for (const QString& folder : {first.path(), link}) {
+    const QString id = launcher::launcherId(folder, "castle");
+    EXPECT_EQ(data.path() + "/applications/" + id + ".desktop", a.desktopFile);
+  }
 }
 
 TEST(DesktopLauncher, WithoutAnOpeningPictureTheLauncherShowsCorvantsIcon) {
