@@ -7,7 +7,6 @@
 #include <pthread.h>
 #include <thread>
 
-#include "corvant_version.h"
 #include "database.h"
 #include "endpoints.h"
 #include "filestore.h"
