@@ -169,6 +169,7 @@ Reply uploadSave(const Call& call) {
   if (!wrongCodes().allowed(owner.limitKey(), AttemptLimiter::Clock::now())) return status(kTooManyAttempts);
 
   QSqlDatabase db = call.database.connection();
+  const DurableWrites durable(db);
   if (command == "1") return storeObjects(db, owner, asLines(*data, "|"));
   state.registers = asLines(*data, "\r\n");
   return storeFresh(db, owner, state);

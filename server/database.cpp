@@ -227,3 +227,21 @@ int Database::migrate() {
 }
 
 }  // namespace corvant::server
+
+namespace corvant::server {
+
+DurableWrites::DurableWrites(const QSqlDatabase& db) : db_(db), sqlite_(db.driverName() == QLatin1String("QSQLITE")) {
+  if (!sqlite_) return;
+  QSqlQuery q(db_);
+  if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+    throw sqlFailure(QStringLiteral("PRAGMA synchronous=FULL"), q.lastError());
+}
+
+DurableWrites::~DurableWrites() {
+  if (!sqlite_) return;
+  // Back to the connection's usual setting; a failure here costs only speed.
+  QSqlQuery q(db_);
+  q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+}  // namespace corvant::server

@@ -34,6 +34,24 @@ inline std::string fromStored(const QString& text) { return text.toLatin1().toSt
 // same key (a unique or primary key): trying again is then the cure.
 bool isKeyConflict(const QSqlError& error);
 
+// For the length of a request whose write the runtime reports as saved (a
+// cloud save, a note): each commit on this SQLite connection waits until the
+// write-ahead log is on the disk (synchronous=FULL), so not even a power cut
+// after the reply loses it. Other writes keep synchronous=NORMAL, which
+// survives the server being killed but may lose the last commits to a power
+// cut. PostgreSQL commits durably by default and is left as it is.
+class DurableWrites {
+ public:
+  explicit DurableWrites(const QSqlDatabase& db);
+  ~DurableWrites();
+  DurableWrites(const DurableWrites&) = delete;
+  DurableWrites& operator=(const DurableWrites&) = delete;
+
+ private:
+  QSqlDatabase db_;
+  bool sqlite_;
+};
+
 class Database {
  public:
   explicit Database(DatabaseSettings settings);

@@ -6,9 +6,11 @@
 #include <exception>
 #include <optional>
 
+#include "connectionguard.h"
 #include "endpoints.h"
 #include "filestore.h"
 #include "query.h"
+#include "ratelimit.h"
 #include "requestlog.h"
 
 namespace corvant::server {
@@ -35,6 +37,23 @@ void serveFile(const FileStore& files, const std::string& path, httplib::Respons
   res.set_content(bytes.constData(), static_cast<std::size_t>(bytes.size()), "application/octet-stream");
 }
 
+// The error reply's text; a read the connection guard cut short gets the
+// status that says why instead of the library's 400.
+void explainError(httplib::Response& res) {
+  if (const ReadFault fault = currentReadFault(); fault != ReadFault::None) {
+    const FaultReply reply = faultReply(fault);
+    res.status = reply.status;
+    res.set_content(std::string(reply.text), kTextType);
+    return;
+  }
+  if (!res.body.empty()) return;
+  res.set_content(res.status == 413 ? "Erro: the request is too large" : "Erro: the request was refused", kTextType);
+}
+
+ConnectionLimits connectionLimits(const ServerLimits& limits) {
+  return {std::chrono::seconds(limits.requestTimeoutSeconds), limits.maxHeaderBytes, limits.maxConnections};
+}
+
 }  // namespace
 
 // The fields of a POST body: multipart (what the runtime sends, one text
@@ -56,7 +75,8 @@ struct HttpServer::Impl {
   const FileStore& files;
   const Settings& settings;
   const std::string basePath;  // begins and ends with '/'
-  httplib::Server http;
+  RateLimiter rate;
+  GuardedServer http;
   socket_t listening = INVALID_SOCKET;
 
   void handle(const httplib::Request& req, httplib::Response& res) {
@@ -105,9 +125,13 @@ struct HttpServer::Impl {
     serveFile(files, path, res);
   }
 
-  Impl(Database& db, const FileStore& f, const Settings& s, std::string base, int threads)
-      : database(db), files(f), settings(s), basePath(std::move(base)) {
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  Impl(Database& db, const FileStore& f, const Settings& s, std::string base, int threads, const ServerLimits& limits)
+      : database(db),
+        files(f),
+        settings(s),
+        basePath(std::move(base)),
+        rate(limits.requestsPerSecond, limits.burst),
+        http(connectionLimits(limits), threads) {
     // A worker serves one connection at a time. Players poll about once a
     // second and stay connected between polls, so a connection kept open
     // for the next request would hold a worker idle and a thousand players
@@ -125,19 +149,23 @@ struct HttpServer::Impl {
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
       listening = sock;
     });
-    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       requestStarted();
+      // An HTTP error, not a text for the script: a client this fast is not
+      // a game being played, and the runtime stops a script on an error.
+      if (const int wait = rate.take(req.remote_addr, RateLimiter::Clock::now())) {
+        res.status = 429;
+        res.set_header("Retry-After", std::to_string(wait));
+        send(res, {429, "Erro: too many requests; try again in " + std::to_string(wait) + " s"});
+        return httplib::Server::HandlerResponse::Handled;
+      }
       return httplib::Server::HandlerResponse::Unhandled;
     });
     // Every path reaches one handler, which decodes it byte by byte itself.
     const auto all = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     http.Get(R"([\s\S]*)", all);
     http.Post(R"([\s\S]*)", all);
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-      if (!res.body.empty()) return;
-      res.set_content(res.status == 413 ? "Erro: the request is too large" : "Erro: the request was refused",
-                      kTextType);
-    });
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) { explainError(res); });
     http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr e) {
       std::string what = "unknown";
       try {
@@ -157,8 +185,8 @@ struct HttpServer::Impl {
 };
 
 HttpServer::HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath,
-                       int threads)
-    : impl_(std::make_unique<Impl>(database, files, settings, std::move(basePath), threads)) {}
+                       int threads, const ServerLimits& limits)
+    : impl_(std::make_unique<Impl>(database, files, settings, std::move(basePath), threads, limits)) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The HTTP side: cpp-httplib's server with its worker threads, the endpoint
-// table, the game files, the size limit and the request log.
+// table, the game files, the limits on clients and the request log.
 #include <memory>
 #include <string>
 
@@ -13,11 +13,21 @@ struct Settings;
 // Bodies above this are refused with 413 before they are read.
 inline constexpr std::size_t kMaxBodyBytes = 1 << 20;
 
+// What one client may take of the server.
+struct ServerLimits {
+  int requestsPerSecond = 50;  // per client address; 0 = no limit
+  int burst = 200;             // requests at once before the rate applies
+  int requestTimeoutSeconds = 30;
+  std::size_t maxHeaderBytes = 16384;
+  int maxConnections = 512;
+};
+
 class HttpServer {
  public:
   // Endpoints and files are answered below basePath, which begins and ends
   // with '/'.
-  HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath, int threads);
+  HttpServer(Database& database, const FileStore& files, const Settings& settings, std::string basePath, int threads,
+             const ServerLimits& limits = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

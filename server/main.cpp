@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
     const int version = database.migrate();
     const FileStore files(filesDir);
     const Settings settings{options.games, options.playerTimeoutSeconds};
-    HttpServer server(database, files, settings, options.basePath, options.threads);
+    const ServerLimits limits{options.rateLimit, options.rateBurst, options.requestTimeoutSeconds,
+                              static_cast<std::size_t>(options.maxHeaderBytes), options.maxConnections};
+    HttpServer server(database, files, settings, options.basePath, options.threads, limits);
     const int port = server.bind(options.host, options.port);
     if (port < 0) return fail("cannot listen on " + options.host + ':' + std::to_string(options.port), 1);
     std::fprintf(stderr, "corvant-server: schema version %d, files in %s\n", version, qPrintable(filesDir));

@@ -47,6 +47,7 @@ Reply saveNote(const Call& call) {
 
   // One statement picks the number and stores the note: SQLite runs it under
   // its write lock, and on PostgreSQL a race ends in a key conflict.
+  const DurableWrites durable(call.database.connection());
   QSqlQuery q(call.database.connection());
   q.prepare(QStringLiteral(
       "INSERT INTO notes (game, category, number, author, ident, body, created) "

@@ -49,9 +49,34 @@ bool parseGames(std::string_view text, Options& o) {
   return !o.games.empty();
 }
 
-bool parseNumber(std::string_view text, int& number, int most) {
+bool parseNumber(std::string_view text, int& number, int most, int least = 1) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return ec == std::errc() && end == text.data() + text.size() && number > 0 && number <= most;
+  return ec == std::errc() && end == text.data() + text.size() && number >= least && number <= most;
+}
+
+// The options that take a number: name, field, range, and what the error
+// names as the unit.
+struct NumberOption {
+  std::string_view name;
+  int Options::*field;
+  int least, most;
+  std::string_view unit;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--player-timeout", &Options::playerTimeoutSeconds, 1, 86400, "seconds"},
+    {"--threads", &Options::threads, 1, 1024, "a number"},
+    {"--rate-limit", &Options::rateLimit, 0, 1000000, "requests a second"},
+    {"--rate-burst", &Options::rateBurst, 1, 1000000, "requests"},
+    {"--request-timeout", &Options::requestTimeoutSeconds, 1, 3600, "seconds"},
+    {"--max-header-bytes", &Options::maxHeaderBytes, 1024, 1048576, "bytes"},
+    {"--max-connections", &Options::maxConnections, 1, 100000, "connections"},
+};
+
+const NumberOption* numberOption(std::string_view name) {
+  for (const NumberOption& option : kNumberOptions)
+    if (option.name == name) return &option;
+  return nullptr;
 }
 
 }  // namespace
@@ -59,7 +84,9 @@ bool parseNumber(std::string_view text, int& number, int most) {
 std::string helpText() {
   return "Usage: corvant-server --data DIR --listen HOST:PORT [--database URL] [--files DIR]\n"
          "                      [--base PATH] [--games NAME,...] [--player-timeout SECONDS]\n"
-         "                      [--threads N]\n"
+         "                      [--threads N] [--rate-limit N] [--rate-burst N]\n"
+         "                      [--request-timeout SECONDS] [--max-header-bytes N]\n"
+         "                      [--max-connections N]\n"
          "\n"
          "Answers the online requests of Corvant games: file dates and lists, game\n"
          "files and downloads.\n"
@@ -88,6 +115,20 @@ std::string helpText() {
          "                      left the group (default 120).\n"
          "  --threads N         worker threads (default 16); each keeps one database\n"
          "                      connection.\n"
+         "  --rate-limit N      requests a second from one client address (default\n"
+         "                      50); above it the reply is 429 with Retry-After.\n"
+         "                      0 turns the limit off.\n"
+         "  --rate-burst N      requests one address may send at once before the rate\n"
+         "                      applies (default 200).\n"
+         "  --request-timeout SECONDS\n"
+         "                      a request (line, headers and body) must arrive within\n"
+         "                      this once a worker takes it (default 30); a slower\n"
+         "                      client is answered 408 and dropped.\n"
+         "  --max-header-bytes N\n"
+         "                      the request line and headers together (default 16384,\n"
+         "                      at least 1024); more is answered 431.\n"
+         "  --max-connections N connections open at once, those waiting for a worker\n"
+         "                      included (default 512); one more is answered 503.\n"
          "  --help              show this text and exit.\n"
          "  --version           print the version and exit.\n"
          "\n"
@@ -114,15 +155,21 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
+    const NumberOption* number = numberOption(name);
     if (name != "--data" && name != "--listen" && name != "--database" && name != "--files" && name != "--base" &&
-        name != "--games" && name != "--player-timeout" && name != "--threads")
+        name != "--games" && !number)
       return {std::nullopt, "unknown option '" + std::string(arg) + "' (see --help)"};
     if (!value) {
       if (i + 1 >= argc) return {std::nullopt, "option " + std::string(name) + " needs a value (see --help)"};
       value = argv[++i];
     }
     if (value->empty()) return {std::nullopt, "option " + std::string(name) + " needs a value (see --help)"};
-    if (name == "--data") {
+    if (number) {
+      if (!parseNumber(*value, o.*number->field, number->most, number->least))
+        return {std::nullopt, std::string(name) + " wants " + std::string(number->unit) + " from " +
+                                  std::to_string(number->least) + " to " + std::to_string(number->most) + ", not '" +
+                                  std::string(*value) + "'"};
+    } else if (name == "--data") {
       o.dataDir = std::string(*value);
     } else if (name == "--listen") {
       if (!parseListen(*value, o))
@@ -140,12 +187,6 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
     } else if (name == "--games") {
       if (!parseGames(*value, o))
         return {std::nullopt, "--games wants save names separated by commas, not '" + std::string(*value) + "'"};
-    } else if (name == "--player-timeout") {
-      if (!parseNumber(*value, o.playerTimeoutSeconds, 86400))
-        return {std::nullopt, "--player-timeout wants seconds from 1 to 86400, not '" + std::string(*value) + "'"};
-    } else if (name == "--threads") {
-      if (!parseNumber(*value, o.threads, 1024))
-        return {std::nullopt, "--threads wants a number from 1 to 1024, not '" + std::string(*value) + "'"};
     } else {
       o.filesDir = std::string(*value);
     }

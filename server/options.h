@@ -16,6 +16,11 @@ struct Options {
   std::vector<std::string> games;  // the games served; empty = any
   int playerTimeoutSeconds = 120;  // silence after which a player has left
   int threads = 16;                // worker threads, each with its own database connection
+  int rateLimit = 50;              // requests a second per client address; 0 = no limit
+  int rateBurst = 200;             // requests an address may send at once before the rate applies
+  int requestTimeoutSeconds = 30;  // a whole request must arrive within this
+  int maxHeaderBytes = 16384;      // request line and headers together
+  int maxConnections = 512;        // connections open at once, waiting ones included
   bool help = false;
   bool version = false;
 };

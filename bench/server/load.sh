@@ -51,8 +51,9 @@ head -c 2000 /dev/urandom | base64 > "$work/files/html/brenthal/Bench/intro.scp"
 # wrk opens its next connection as soon as a reply has come and then holds it
 # idle through the pause before the request, and a worker waits on each open
 # connection. A player's runtime sends at once, so enough workers for wrk's
-# connections measure the server rather than that pause.
-"$server" --data "$work/data" --listen 127.0.0.1:0 --files "$work/files" --threads 256 "${args[@]}" 2>"$work/server.log" &
+# connections measure the server rather than that pause. All of wrk's players
+# come from one address, so the per-address rate limit is off.
+"$server" --data "$work/data" --listen 127.0.0.1:0 --files "$work/files" --threads 256 --rate-limit 0 "${args[@]}" 2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 200); do
   grep -q "listening on" "$work/server.log" && break

@@ -44,6 +44,24 @@ TEST(ServerOptions, BaseGamesAndPlayerTimeout) {
   EXPECT_EQ(r.options->threads, 64);
 }
 
+TEST(ServerOptions, LimitsOnClientsHaveDefaultsAndTakeValues) {
+  const auto defaults = parse({"--data", "d", "--listen", "h:1"});
+  ASSERT_TRUE(defaults.options) << defaults.error;
+  EXPECT_EQ(defaults.options->rateLimit, 50);
+  EXPECT_EQ(defaults.options->rateBurst, 200);
+  EXPECT_EQ(defaults.options->requestTimeoutSeconds, 30);
+  EXPECT_EQ(defaults.options->maxHeaderBytes, 16384);
+  EXPECT_EQ(defaults.options->maxConnections, 512);
+  const auto r = parse({"--data", "d", "--listen", "h:1", "--rate-limit", "0", "--rate-burst=7", "--request-timeout",
+                        "3", "--max-header-bytes", "4096", "--max-connections", "9"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->rateLimit, 0);
+  EXPECT_EQ(r.options->rateBurst, 7);
+  EXPECT_EQ(r.options->requestTimeoutSeconds, 3);
+  EXPECT_EQ(r.options->maxHeaderBytes, 4096);
+  EXPECT_EQ(r.options->maxConnections, 9);
+}
+
 TEST(ServerOptions, ListenTakesAnIpv6AddressInBrackets) {
   const auto r = parse({"--data", "d", "--listen", "[::1]:0"});
   ASSERT_TRUE(r.options) << r.error;
@@ -75,6 +93,11 @@ TEST(ServerOptions, RefusesBadCommandLinesWithAReason) {
       {{"--data", "d", "--listen", "h:1", "--player-timeout", "0"}, "--player-timeout"},
       {{"--data", "d", "--listen", "h:1", "--player-timeout", "5s"}, "--player-timeout"},
       {{"--data", "d", "--listen", "h:1", "--threads", "0"}, "--threads"},
+      {{"--data", "d", "--listen", "h:1", "--rate-limit", "-1"}, "--rate-limit"},
+      {{"--data", "d", "--listen", "h:1", "--rate-burst", "0"}, "--rate-burst"},
+      {{"--data", "d", "--listen", "h:1", "--request-timeout", "0"}, "--request-timeout"},
+      {{"--data", "d", "--listen", "h:1", "--max-header-bytes", "100"}, "from 1024"},
+      {{"--data", "d", "--listen", "h:1", "--max-connections", "x"}, "--max-connections"},
   };
   for (const Case& c : cases) {
     const auto r = parse(c.args);
@@ -88,7 +111,8 @@ TEST(ServerOptions, HelpNeedsNothingElseAndExplainsEveryOption) {
   ASSERT_TRUE(r.options);
   EXPECT_TRUE(r.options->help);
   for (const char* option : {"--data", "--listen", "--database", "--files", "--base", "--games", "--player-timeout",
-                             "--threads", "--help", "SIGTERM"})
+                             "--threads", "--rate-limit", "--rate-burst", "--request-timeout", "--max-header-bytes",
+                             "--max-connections", "--help", "SIGTERM"})
     EXPECT_NE(helpText().find(option), std::string::npos) << option;
 }
 

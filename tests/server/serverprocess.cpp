@@ -154,8 +154,10 @@ RawReply readReply(int fd) {
   }
   close(fd);
   if (text.starts_with("HTTP/1.1 ") && text.size() > 12) reply.status = std::stoi(text.substr(9, 3));
-  if (const auto headerEnd = text.find("\r\n\r\n"); headerEnd != std::string::npos)
+  if (const auto headerEnd = text.find("\r\n\r\n"); headerEnd != std::string::npos) {
+    reply.headers = text.substr(0, headerEnd);
     reply.body = text.substr(headerEnd + 4);
+  }
   return reply;
 }
 

@@ -46,6 +46,7 @@ class ServerProcess {
 // reply's status line and body.
 struct RawReply {
   int status = 0;
+  std::string headers;  // the status line and headers, without the blank line
   std::string body;
 };
 RawReply rawRequest(int port, const std::string& request);
