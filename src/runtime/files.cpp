@@ -60,7 +60,9 @@ QString resolve(const QString& raw) {
 
 QString join(const QString& folder, std::string_view name) { return folder + text::toQString(name); }
 
-bool exists(const QString& path) { return QFileInfo::exists(resolve(path)); }
+// A folder in place of a file (a folder named like a save, a picture) is no
+// file: every reader takes it as missing, as it cannot be read.
+bool exists(const QString& path) { return QFileInfo(resolve(path)).isFile(); }
 
 std::optional<std::string> readBytes(const QString& path) {
   QFile f(resolve(path));
@@ -110,11 +112,15 @@ std::string writeLines(const QString& path, const std::vector<std::string>& line
 
 std::string writeBytes(const QString& path, const std::string& content) {
   QSaveFile f(resolve(path));
-  if (!f.open(QIODevice::WriteOnly)) return f.errorString().toStdString();
-  if (f.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
+  // Unbuffered, so a write the system cuts short (a full disk, the file size
+  // limit) is seen here: flushed from a buffer at commit, the bytes that did
+  // not fit were dropped without an error and a cut file replaced the save.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return f.errorString().toStdString();
+  const auto size = static_cast<qint64>(content.size());
+  if (f.write(content.data(), size) != size || f.size() != size) {
     std::string err = f.errorString().toStdString();
     f.cancelWriting();
-    return err.empty() ? "write failed" : err;
+    return err.empty() || f.error() == QFileDevice::NoError ? "the disk is full, or the file is too large" : err;
   }
   if (!f.commit()) return f.errorString().toStdString();
   return {};
@@ -122,7 +128,7 @@ std::string writeBytes(const QString& path, const std::string& content) {
 
 std::string appendLine(const QString& path, std::string_view line) {
   QFile f(resolve(path));
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return f.errorString().toStdString();
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return f.errorString().toStdString();
   std::string data(line);
   data += "\r\n";
   if (f.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size()))

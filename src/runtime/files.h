@@ -17,6 +17,7 @@ namespace corvant::files {
 QString resolve(const QString& path);
 // folder (native, ending in "/" or empty) + a Windows-1252 name from a game.
 QString join(const QString& folder, std::string_view name);
+// True for a file (or a link to one) that is there; a folder is not a file.
 bool exists(const QString& path);
 
 // Reads a whole text file as lines (CR, LF or CR LF); nullopt when it cannot

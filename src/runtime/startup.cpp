@@ -5,6 +5,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "runtime/files.h"
@@ -290,8 +291,10 @@ std::vector<std::string> shutdownSave(GameState& s, const WindowGeometry& g) {
       if (!err.empty()) errors.push_back("Cannot write " + files::display(*path) + ": " + err);
     }
   }
-  auto saved = saveAtShutdown(s);
-  errors.insert(errors.end(), saved.begin(), saved.end());
+  // When the save is named after the game, its ".ini" is the configuration
+  // just written: a failure there is one file, reported once.
+  for (auto& err : saveAtShutdown(s))
+    if (std::find(errors.begin(), errors.end(), err) == errors.end()) errors.push_back(std::move(err));
   return errors;
 }
 

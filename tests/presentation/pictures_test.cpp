@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 
 #include <chrono>
@@ -241,3 +242,17 @@ TEST(DrawTransparent, KeysMagentaBlendsAlphaAndClipsHugeAreas) {
 
 }  // namespace
 }  // namespace corvant::test
+
+// A folder where a picture should be is a missing picture: the note, the
+// run goes on, nothing shown changes.
+TEST_F(PictureGame, AFolderInPlaceOfAPictureIsAMissingPicture) {
+  ASSERT_TRUE(QDir(f.path()).mkdir("pasta.bmp"));
+  auto* sink = new test::RecordingTrace;
+  p->rt().trace.reset(sink);
+  const QImage before = p->window().Imp->picture();
+  ASSERT_TRUE(run({"display= pasta.bmp,tel"}));
+  EXPECT_TRUE(p->host.errors.empty()) << text::joinLines(p->host.errors);
+  EXPECT_TRUE(std::any_of(sink->lines.begin(), sink->lines.end(),
+                          [](const std::string& l) { return text::contains(l, "pasta.bmp <--- arquivo inexistente!"); }));
+  EXPECT_EQ(p->window().Imp->picture(), before);
+}
