@@ -1,7 +1,6 @@
 #include "presentation/rain.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -113,10 +112,8 @@ bool saveRainPicture(Runtime& rt, const std::string& name) {
   const char* format = text::contains(name, ".png") ? "PNG" : "BMP";
   if (!buffer.open(QIODevice::WriteOnly) || !pixels.save(&buffer, format))
     throw ScriptError("The rain picture cannot be encoded for " + files::display(*target));
-  QSaveFile file(*target);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw ScriptError("Cannot save the rain picture " + files::display(*target) + ": " +
-                      text::fromQString(file.errorString()));
+  const std::string err = files::writeBytes(*target, bytes.toStdString());
+  if (!err.empty()) throw ScriptError("Cannot save the rain picture " + files::display(*target) + ": " + err);
   w.rainPicture = name;
   return true;
 }

@@ -1,6 +1,5 @@
 #include "presentation/stagehooks.h"
 
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -128,12 +127,8 @@ void completeAndShowPage(Runtime& rt) {
   html::completePage(s);
   const QString path = files::join(s.paths.gameFolder, "tmp.htm");
   const std::string page = html::pageFileText(s);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(page.data(), static_cast<qint64>(page.size())) < 0 ||
-      !file.commit()) {
-    throw ScriptError("Cannot write the page file " + files::display(path) + ": " +
-                      text::fromQString(file.errorString()));
-  }
+  const std::string err = files::writeBytes(path, page);
+  if (!err.empty()) throw ScriptError("Cannot write the page file " + files::display(path) + ": " + err);
   rt.stage.WebB.showFile(path);
   rt.pumpEvents();
 }

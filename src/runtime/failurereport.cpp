@@ -1,6 +1,5 @@
 #include "runtime/failurereport.h"
 
-#include <QSaveFile>
 
 #include <cstdio>
 #include <exception>
@@ -41,10 +40,10 @@ bool writeFailureReport(const QString& gameFolder, const std::string& text) noex
       complain(QStringLiteral("%1 lands outside the game folder").arg(QLatin1String(kFailureReportFile)));
       return false;
     }
-    QSaveFile file(*path);
-    QByteArray bytes = (text::toQString(text) + QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-      complain(*path + QStringLiteral(": ") + file.errorString());
+    const QByteArray bytes = (text::toQString(text) + QLatin1Char('\n')).toUtf8();
+    const std::string err = files::writeBytes(*path, bytes.toStdString());
+    if (!err.empty()) {
+      complain(*path + QStringLiteral(": ") + QString::fromStdString(err));
       return false;
     }
     return true;

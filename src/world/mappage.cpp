@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 
 #include "engine/driver.h"
 #include "engine/guard.h"
@@ -84,10 +83,8 @@ void saveMap(Runtime& rt, const std::string& name) {
     encoded = buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP");
   }
   if (!encoded) throw ScriptError("The map picture cannot be encoded for " + files::display(path));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    throw ScriptError("Cannot save the map " + files::display(path) + ": " + text::fromQString(file.errorString()));
-  }
+  const std::string err = files::writeBytes(path, bytes.toStdString());
+  if (!err.empty()) throw ScriptError("Cannot save the map " + files::display(path) + ": " + err);
 }
 
 void saveMapFile(Runtime& rt) { saveMap(rt, rt.state.map.fileName); }
