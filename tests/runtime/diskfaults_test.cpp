@@ -19,6 +19,7 @@
 
 #include "engine/driver.h"
 #include "engine/guard.h"
+#include "runtime/failurereport.h"
 #include "runtime/files.h"
 #include "runtime/savedgame.h"
 #include "runtime/startup.h"
@@ -158,6 +159,24 @@ TEST(DiskFaults, ShutdownSaveThatCannotWriteReportsAndKeepsThePreviousSave) {
   }
 }
 
+// Every file the game writes (saves, the map, the rain picture, the page)
+// goes through writeBytes: on a full disk, whether the bytes go out in one
+// write or many, it fails and the old file stays whole.
+TEST(DiskFaults, WriteBytesOnAFullDiskFailsAndKeepsTheOldFile) {
+  GameFolder f;
+  f.writeRaw("mapa.bmp", "old map");
+  const auto before = snapshot(f.path());
+  for (const size_t size : {size_t{2}, size_t{100}, size_t{1} << 20}) {
+    SCOPED_TRACE(size);
+    const auto errors = onAFullDisk([&] {
+      const std::string err = files::writeBytes(f.path() + "mapa.bmp", std::string(size, 'x'));
+      return err.empty() ? std::vector<std::string>{} : std::vector<std::string>{err};
+    });
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(snapshot(f.path()), before);
+  }
+}
+
 // The save after each run: a failure is the run's failure (the error box),
 // the previous save stays, and the next run saves again once it can.
 TEST(DiskFaults, SaveAfterARunThatCannotWriteIsReportedAndTheGameGoesOn) {
@@ -184,7 +203,7 @@ TEST(DiskFaults, SaveAfterARunThatCannotWriteIsReportedAndTheGameGoesOn) {
     EXPECT_TRUE(text::contains(errors[0], "Cannot write")) << errors[0];
     EXPECT_TRUE(text::contains(errors[0], "game.rgs")) << errors[0];
     auto after = snapshot(g.folder.path());
-    after.erase(QStringLiteral("corvant-error.txt"));  // the failure's own report, not a save
+    after.erase(QString::fromLatin1(kFailureReportFile));  // the failure's own report, not a save
     EXPECT_EQ(after, before);
 
     // The player frees the disk or moves the directory away; the game goes on.
