@@ -130,8 +130,9 @@ TEST(DiskFaults, ShutdownSaveThatCannotWriteReportsAndKeepsThePreviousSave) {
     }
     const auto before = snapshot(g.folder.path());
 
-    const auto errors = c.directoryInPlaceOf ? shutdownSave(s, {1, 2, 640, 480})
-                                             : onAFullDisk([&] { return shutdownSave(s, {1, 2, 640, 480}); });
+    const auto errors = c.directoryInPlaceOf ? shutdownSave(s, {1, 2, 640, 480}) : onAFullDisk([&] {
+      return shutdownSave(s, {1, 2, 640, 480});
+    });
 
     ASSERT_EQ(errors.size(), c.failing.size()) << text::joinLines(errors);
     for (const auto& name : c.failing) EXPECT_TRUE(anyMentions(errors, name)) << name;
