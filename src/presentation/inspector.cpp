@@ -105,10 +105,8 @@ std::vector<ObjectRow> objects(const GameState& s) {
 }
 
 std::vector<ExitRow> exits(const GameState& s) {
-  // In the order of the directions.
-  static const char* const kWords[kDirectionCount] = {"norte", "sul", "leste", "oeste", "subir", "descer", "entrar", "sair"};
   std::vector<ExitRow> rows;
-  for (int d = 0; d < kDirectionCount; ++d) rows.push_back({kWords[d], s.exits[static_cast<size_t>(d)]});
+  for (size_t d = 0; d < s.exits.size(); ++d) rows.push_back({kDirectionWords[d], s.exits[d]});
   return rows;
 }
 

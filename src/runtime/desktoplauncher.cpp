@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <exception>
@@ -80,10 +79,7 @@ QImage openingIcon(const QString& gameFolder, const std::string& picture, QStrin
 // Writes through a temporary that replaces the file only when complete.
 QString writeFile(const QString& path, const QByteArray& bytes) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return QStringLiteral("cannot create its folder");
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return file.errorString();
-  return {};
+  return QString::fromStdString(files::writeBytes(path, bytes.toStdString()));
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ struct LinkParams {
 
 enum class Direction { North, South, East, West, Up, Down, In, Out };
 constexpr int kDirectionCount = 8;
+// The words scripts name the exits by, in the order of Direction.
+inline constexpr std::array<const char*, kDirectionCount> kDirectionWords = {
+    "norte", "sul", "leste", "oeste", "subir", "descer", "entrar", "sair"};
 
 struct GameState {
   Paths paths;

@@ -52,16 +52,8 @@ bool fileInGraphics(const Runtime& rt, const std::string& name) {
 
 // The words `getdir` and `ifdir=` name exits by.
 std::optional<Direction> directionByWord(const std::string& word) {
-  static const struct {
-    const char* word;
-    Direction direction;
-  } kWords[] = {
-      {"norte", Direction::North}, {"sul", Direction::South},   {"leste", Direction::East},
-      {"oeste", Direction::West},  {"subir", Direction::Up},    {"descer", Direction::Down},
-      {"entrar", Direction::In},   {"sair", Direction::Out},
-  };
-  for (const auto& w : kWords) {
-    if (word == w.word) return w.direction;
+  for (int d = 0; d < kDirectionCount; ++d) {
+    if (word == kDirectionWords[static_cast<size_t>(d)]) return static_cast<Direction>(d);
   }
   return std::nullopt;
 }
