@@ -28,4 +28,16 @@ build-asan/corvant-check examples/demo
 phase "tests"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+phase "threads"
+# The code with threads of its own, the server and the web client, once more
+# under ThreadSanitizer. Its build holds nothing else: the server, its tests
+# and the web client's (see tests/CMakeLists.txt). A report fails the test:
+# a test program halts, and a server halts and the test that started it
+# fails with the report (tests/server/serverprocess). The suppressions are
+# for reports inside libraries built without the sanitizer, each explained.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCORVANT_TSAN=ON -DCORVANT_BENCH=OFF -DCORVANT_WERROR=ON >/dev/null
+cmake --build build-tsan --target corvant_server_tests corvant_http_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan/suppressions.txt" \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(server|online)$'
 phase "done"

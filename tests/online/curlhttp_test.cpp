@@ -1,5 +1,9 @@
 // The web client against the real game server and against a misbehaving one.
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +138,64 @@ TEST(HttpClient, AnEndlessReplyIsCutOffAndLocalFilesAreNotWebAddresses) {
   const HttpReply file = http.get("file:///etc/passwd");
   EXPECT_FALSE(file.ok);
   EXPECT_EQ(file.body.find("root:"), std::string::npos);
+}
+
+// A socket listening on every address of this machine that never accepts:
+// the system completes connections to it all the same.
+class Listener {
+ public:
+  Listener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof addr;
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd_, 4);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~Listener() { close(fd_); }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  std::string url(const std::string& host) const { return "http://" + host + ":" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST(OnlineCheck, ConnectsOnlyWhereSomethingListens) {
+  std::string url;
+  {
+    Listener listening;
+    url = listening.url("127.0.0.1");
+    EXPECT_TRUE(online::connects(url, 5000, [] { return true; }));
+  }
+  // The same port once nothing listens there any more.
+  EXPECT_FALSE(online::connects(url, 5000, [] { return true; }));
+  EXPECT_FALSE(online::connects("file:///etc/passwd", 5000, {}));
+}
+
+// A host name, not an address: libcurl looks it up on a thread of its own
+// while the wait step goes on running on this one.
+TEST(OnlineCheck, AHostNameIsLookedUpAndConnectedTo) {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(name, nullptr, &hints, &found) != 0) GTEST_SKIP() << "this machine's name " << name << " has no address";
+  freeaddrinfo(found);
+  Listener listening;
+  int waits = 0;
+  EXPECT_TRUE(online::connects(listening.url(name), 5000, [&] {
+    ++waits;
+    return true;
+  }));
+  // A name that cannot exist is no connection.
+  EXPECT_FALSE(online::connects("http://no-such-host.invalid:1/", 5000, [] { return true; }));
 }
 
 }  // namespace

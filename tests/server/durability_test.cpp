@@ -52,11 +52,13 @@ TEST_F(DurabilityTest, NoAcknowledgedSaveIsLostWhenTheServerIsKilledUnderLoad) {
   };
   const auto end = std::chrono::steady_clock::now() + 30s;
   while (!enough() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(enough()) << server->log();
   // Killed while the players keep saving: some requests are cut off midway.
   server->stop(SIGKILL);
   stopping = true;
   for (std::thread& t : players) t.join();
+  // Only now: leaving with the players still running would end the whole
+  // test program instead of failing this test.
+  ASSERT_TRUE(enough()) << server->log();
 
   start({"--rate-limit", "0"});
   std::lock_guard lock(mutex);

@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <pwd.h>
+#include <vector>
+
+#include "serverprocess.h"
 
 namespace corvant::server::testing {
 namespace {
@@ -80,15 +83,15 @@ std::string PostgresCluster::url() const {
 }
 
 bool PostgresCluster::run(const QStringList& command, const QString& what) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  if (runAs_.isEmpty()) p.start(command.first(), command.mid(1));
-  else p.start(QStringLiteral("runuser"), QStringList{"-u", runAs_, "--"} + command);
-  const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  std::vector<std::string> argv;
+  if (!runAs_.isEmpty()) argv = {"runuser", "-u", runAs_.toStdString(), "--"};
+  for (const QString& part : command) argv.push_back(QFile::encodeName(part).toStdString());
+  const ProcessResult result = runToEnd(argv, std::chrono::seconds(120));
+  const bool ok = result.exitCode == 0;
   if (!ok) {
     QString log;
     if (QFile f(temp_.filePath("log")); f.open(QIODevice::ReadOnly)) log = QString::fromLocal8Bit(f.readAll());
-    problem_ = (what + " failed: " + QString::fromLocal8Bit(p.readAll()) + log).toStdString();
+    problem_ = (what + " failed: " + QString::fromLocal8Bit(result.output) + log).toStdString();
   }
   return ok;
 }

@@ -8,36 +8,54 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <regex>
 
+#include <gtest/gtest.h>
+
 namespace corvant::server::testing {
 namespace {
 
-pid_t spawn(const std::vector<std::string>& args, int& readEnd) {
+// Starts command (a program, looked up in PATH unless it names a file, and its
+// arguments) with its standard output and error on a pipe, whose read end is
+// returned in readEnd. A plain fork: QProcess starts its children with a
+// clone that shares the parent's memory until the exec, and under
+// ThreadSanitizer the child's calls then run on the parent thread's
+// sanitizer state and leave it corrupt, so that later, properly locked
+// accesses of that thread are reported as races.
+pid_t spawn(const std::vector<std::string>& command, int& readEnd) {
   int fds[2];
   // Close-on-exec, so a server started at the same moment from another
   // thread does not inherit this pipe and keep it open past this server's end.
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  std::vector<std::string> copy = command;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);
     dup2(fds[1], 2);
     close(fds[0]);
     close(fds[1]);
-    std::vector<char*> argv;
-    std::string binary = CORVANT_SERVER_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return -1;
+  }
   readEnd = fds[0];
   return pid;
+}
+
+std::vector<std::string> serverCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> command{CORVANT_SERVER_BINARY};
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
 }
 
 int waitExit(pid_t pid, std::chrono::seconds limit) {
@@ -52,23 +70,62 @@ int waitExit(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
+// A sanitizer's report in a server's output: the server was built with one
+// and found a fault, and the test that started it fails with the report even
+// when the requests it made happened to succeed.
+void expectNoSanitizerReport(const std::string& output) {
+  static const std::regex report("(ERROR|WARNING): [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer|: runtime error: ");
+  if (std::regex_search(output, report)) ADD_FAILURE() << "the server reported a fault:\n" << output;
+}
+
 }  // namespace
 
-ProcessResult runServerToEnd(const std::vector<std::string>& args) {
-  int fd = -1;
-  const pid_t pid = spawn(args, fd);
+ProcessResult runToEnd(const std::vector<std::string>& command, std::chrono::seconds limit) {
   ProcessResult result;
+  int fd = -1;
+  const pid_t pid = spawn(command, fd);
+  if (pid <= 0) return result;
+  // Read until the output ends or the program has ended: a server it started
+  // in the background may hold the output open long after.
+  const auto until = std::chrono::steady_clock::now() + limit;
   char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      result.output.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+  }
+  if (ended) {
+    // What it wrote just before it ended.
+    pollfd p{fd, POLLIN, 0};
+    ssize_t n;
+    while (poll(&p, 1, 0) > 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
+      result.output.append(buffer, static_cast<std::size_t>(n));
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  } else {
+    result.exitCode = waitExit(pid, std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::max(until - std::chrono::steady_clock::now(),
+                                                 std::chrono::steady_clock::duration::zero())));
+  }
   close(fd);
-  result.exitCode = waitExit(pid, std::chrono::seconds(10));
+  return result;
+}
+
+ProcessResult runServerToEnd(const std::vector<std::string>& args) {
+  ProcessResult result = runToEnd(serverCommand(args), std::chrono::seconds(10));
+  expectNoSanitizerReport(result.output);
   return result;
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& args) {
   int fd = -1;
-  pid_ = spawn(args, fd);
+  pid_ = spawn(serverCommand(args), fd);
   if (pid_ <= 0) return;
   reader_ = std::thread([this, fd] {
     char buffer[4096];
@@ -102,6 +159,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
 ServerProcess::~ServerProcess() {
   if (pid_ > 0) stop(SIGKILL);
   if (reader_.joinable()) reader_.join();
+  if (!checked_) expectNoSanitizerReport(log_);
 }
 
 void ServerProcess::signal(int signal) {
@@ -114,6 +172,8 @@ int ServerProcess::stop(int signal) {
   const int code = waitExit(pid_, std::chrono::seconds(10));
   pid_ = -1;
   if (reader_.joinable()) reader_.join();
+  checked_ = true;
+  expectNoSanitizerReport(log_);
   return code;
 }
 

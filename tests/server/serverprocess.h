@@ -1,8 +1,10 @@
 #pragma once
 // corvant-server run as a child process for a test: started on a free port,
-// its standard error collected, stopped with a signal.
+// its standard error collected, stopped with a signal. A sanitizer's report
+// in its output fails the test that started it.
 #include <sys/types.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,6 +17,9 @@ struct ProcessResult {
   std::string output;  // standard output and error together
 };
 
+// Runs command (a program and its arguments) to its end, or kills it after
+// limit.
+ProcessResult runToEnd(const std::vector<std::string>& command, std::chrono::seconds limit);
 // Runs the server binary with args to the end (for --help and bad options).
 ProcessResult runServerToEnd(const std::vector<std::string>& args);
 
@@ -40,6 +45,7 @@ class ServerProcess {
   std::thread reader_;
   std::mutex mutex_;
   std::string log_;
+  bool checked_ = false;  // for a sanitizer's report, once the server ended
 };
 
 // A raw HTTP exchange on a new connection: the whole request as bytes, the
