@@ -228,7 +228,19 @@ FaultReply faultReply(ReadFault fault) {
 }
 
 GuardedServer::GuardedServer(const ConnectionLimits& limits, int threads) : limits_(limits) {
-  new_task_queue = [this, threads] { return new BoundedQueue(threads, limits_.maxConnections, open_); };
+  // The library makes the queue once its loop has marked itself running:
+  // from here on its stop() takes effect, so a stop asked before is carried
+  // out now. Either this sees the request, or the request sees the loop
+  // running (both flags are sequentially consistent).
+  new_task_queue = [this, threads] {
+    if (stopAsked_) stop();
+    return new BoundedQueue(threads, limits_.maxConnections, open_);
+  };
+}
+
+void GuardedServer::stopServing() {
+  stopAsked_ = true;
+  stop();
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {

@@ -37,11 +37,18 @@ class GuardedServer : public httplib::Server {
  public:
   GuardedServer(const ConnectionLimits& limits, int threads);
 
+  // Ends serving, or has serving end as soon as it starts. The library's
+  // own stop() does nothing until its loop has marked itself running, so a
+  // stop asked just before (a SIGTERM right after start-up) would be lost
+  // and the server would go on serving.
+  void stopServing();
+
  private:
   bool process_and_close_socket(socket_t sock) override;
 
   const ConnectionLimits limits_;
   std::atomic<int> open_{0};
+  std::atomic<bool> stopAsked_{false};
 };
 
 }  // namespace corvant::server

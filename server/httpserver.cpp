@@ -202,6 +202,6 @@ int HttpServer::bind(const std::string& host, int port) {
 
 bool HttpServer::run() { return impl_->http.listen_after_bind(); }
 
-void HttpServer::stop() { impl_->http.stop(); }
+void HttpServer::stop() { impl_->http.stopServing(); }
 
 }  // namespace corvant::server

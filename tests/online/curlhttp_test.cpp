@@ -186,7 +186,8 @@ TEST(OnlineCheck, AHostNameIsLookedUpAndConnectedTo) {
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (getaddrinfo(name, nullptr, &hints, &found) != 0) GTEST_SKIP() << "this machine's name " << name << " has no address";
+  if (getaddrinfo(name, nullptr, &hints, &found) != 0)
+    GTEST_SKIP() << "this machine's name " << name << " has no address";
   freeaddrinfo(found);
   Listener listening;
   int waits = 0;
@@ -194,6 +195,8 @@ TEST(OnlineCheck, AHostNameIsLookedUpAndConnectedTo) {
     ++waits;
     return true;
   }));
+  // The window went on answering while the name was looked up.
+  EXPECT_GE(waits, 1);
   // A name that cannot exist is no connection.
   EXPECT_FALSE(online::connects("http://no-such-host.invalid:1/", 5000, [] { return true; }));
 }

@@ -50,7 +50,10 @@ TEST_F(DurabilityTest, NoAcknowledgedSaveIsLostWhenTheServerIsKilledUnderLoad) {
     std::lock_guard lock(mutex);
     return acknowledged.size() >= 60;
   };
-  const auto end = std::chrono::steady_clock::now() + 30s;
+  // Patience only: a working server gets there in seconds, but each save
+  // hashes its code with a deliberately slow hash, many times slower again
+  // under ThreadSanitizer on a busy machine.
+  const auto end = std::chrono::steady_clock::now() + 120s;
   while (!enough() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
   // Killed while the players keep saving: some requests are cut off midway.
   server->stop(SIGKILL);

@@ -109,9 +109,9 @@ ProcessResult runToEnd(const std::vector<std::string>& command, std::chrono::sec
       result.output.append(buffer, static_cast<std::size_t>(n));
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   } else {
-    result.exitCode = waitExit(pid, std::chrono::duration_cast<std::chrono::seconds>(
-                                        std::max(until - std::chrono::steady_clock::now(),
-                                                 std::chrono::steady_clock::duration::zero())));
+    result.exitCode =
+        waitExit(pid, std::chrono::duration_cast<std::chrono::seconds>(std::max(
+                          until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero())));
   }
   close(fd);
   return result;
