@@ -4,7 +4,10 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,13 +32,47 @@ namespace {
 // the mouse.
 class ShapedProxy : public QGraphicsProxyWidget {
  public:
-  ShapedProxy() { setFlag(QGraphicsItem::ItemClipsToShape); }
+  ShapedProxy() {
+    setFlag(QGraphicsItem::ItemClipsToShape);
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+  }
   QPainterPath shape() const override {
     const QRegion mask = widget() ? widget()->mask() : QRegion();
     if (mask.isEmpty()) return QGraphicsProxyWidget::shape();
     QPainterPath path;
     path.addRegion(mask);
     return path;
+  }
+  // The frame is drawn as it is in the window, into a picture, and the
+  // picture enlarged: drawn straight through the view's scaling, widgets
+  // inside scrolling panels are not cut at their panel's edges.
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+    QWidget* frame = widget();
+    if (!frame || !frame->isVisible()) return;
+    const QRect exposed = option->exposedRect.toAlignedRect() & frame->rect();
+    if (exposed.isEmpty()) return;
+    const double ratio = pictureRatio(painter->deviceTransform().m11());
+    QImage picture(exposed.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    frame->render(&picture, QPoint(), QRegion(exposed));
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter->drawImage(QRectF(exposed), picture);
+  }
+  bool smooth = false;
+
+ private:
+  // Picture pixels per game pixel: as sharp as the screen when smoothed;
+  // otherwise a whole number that divides the screen pixels a game pixel
+  // takes, so every picture pixel is drawn the same size.
+  double pictureRatio(double screenPixels) const {
+    const double windowRatio = widget()->devicePixelRatioF();
+    if (smooth) return windowRatio;
+    const int whole = static_cast<int>(std::lround(screenPixels));
+    for (int ratio = static_cast<int>(std::floor(windowRatio + 1e-9)); ratio > 1; --ratio) {
+      if (whole % ratio == 0) return ratio;
+    }
+    return 1;
   }
 };
 
@@ -101,7 +138,7 @@ FittedFrame::FittedFrame(QWidget& window, QWidget& frame) : window_(window), fra
 
 FittedFrame::~FittedFrame() { release(); }
 
-void FittedFrame::enlarge(double scale, QSize game) {
+void FittedFrame::enlarge(double scale, QSize game, bool smooth) {
   if (!frame_) return;
   if (!proxy_) {
     QWidget* focus = QApplication::focusWidget();
@@ -119,6 +156,7 @@ void FittedFrame::enlarge(double scale, QSize game) {
     if (keepFocus) focus->setFocus();
   }
   scale_ = scale;
+  static_cast<ShapedProxy*>(proxy_)->smooth = smooth;
   proxy_->setPos(0, 0);
   // The shape may have changed.
   proxy_->update();

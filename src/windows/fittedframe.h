@@ -42,8 +42,9 @@ class FittedFrame {
   FittedFrame& operator=(const FittedFrame&) = delete;
 
   // Draws the frame, sized `game`, `scale` times larger in the middle of the
-  // window, black around it. The widget that had the keys keeps them.
-  void enlarge(double scale, QSize game);
+  // window, black around it, its pixels blended when `smooth`. The widget
+  // that had the keys keeps them.
+  void enlarge(double scale, QSize game, bool smooth);
   // Gives the frame back to the window, shown, where it was before it was
   // lent (the caller places it); the widget that had the keys keeps them.
   void release();

@@ -503,9 +503,9 @@ void TForm1::placeStageFrame() {
     return stageFrame->setGeometry(rect());
   }
   const QSize size = stage_.window.geometry().size();
-  const double scale =
-      nativeContentShown() ? 1 : fitScale(size, this->size(), devicePixelRatioF(), PictureWidget::smoothScaling());
-  if (scale > 1) return fitted_->enlarge(scale, size);
+  const bool smooth = PictureWidget::smoothScaling();
+  const double scale = nativeContentShown() ? 1 : fitScale(size, this->size(), devicePixelRatioF(), smooth);
+  if (scale > 1) return fitted_->enlarge(scale, size, smooth);
   fitted_->release();
   QRect game(QPoint(0, 0), size);
   game.moveCenter(rect().center());
