@@ -25,12 +25,10 @@ double fitScale(QSize game, QSize area, double ratio, bool smooth) {
   return std::max(1.0, scale);
 }
 
-namespace {
-
 // The frame's shape cuts what the view draws of it (a widget drawn through a
 // proxy fills its background regardless) and where the view finds it under
 // the mouse.
-class ShapedProxy : public QGraphicsProxyWidget {
+class FittedFrame::ShapedProxy : public QGraphicsProxyWidget {
  public:
   ShapedProxy() {
     setFlag(QGraphicsItem::ItemClipsToShape);
@@ -75,6 +73,8 @@ class ShapedProxy : public QGraphicsProxyWidget {
     return 1;
   }
 };
+
+namespace {
 
 // The view that draws `widget`'s window, and the proxy it draws it through;
 // none for a widget of a window of its own.
@@ -134,20 +134,33 @@ FittedFrame::FittedFrame(QWidget& window, QWidget& frame) : window_(window), fra
   // cuts it, black shows too.
   view_->setBackgroundBrush(Qt::black);
   view_->hide();
+  proxy_ = new ShapedProxy;
+  scene_->addItem(proxy_);
+  waiting_ = new QWidget(&window);
+  waiting_->setObjectName(QStringLiteral("keptOutOfView"));
+  waiting_->hide();
 }
 
 FittedFrame::~FittedFrame() { release(); }
 
 void FittedFrame::enlarge(double scale, QSize game, bool smooth) {
   if (!frame_) return;
-  if (!proxy_) {
+  if (!enlarged_) {
     QWidget* focus = QApplication::focusWidget();
     const bool keepFocus = focus && (focus == frame_ || frame_->isAncestorOf(focus));
+    if (keptOut_) {
+      for (QWidget* w : keptOut_()) {
+        if (!w || !frame_->isAncestorOf(w)) continue;
+        away_.push_back({w, w->parentWidget()});
+        const bool hidden = w->isHidden();
+        w->setParent(waiting_);
+        w->setVisible(!hidden);
+      }
+    }
     // A proxy takes only a widget without a parent.
     frame_->setParent(nullptr);
-    proxy_ = new ShapedProxy;
     proxy_->setWidget(frame_);
-    scene_->addItem(proxy_);
+    enlarged_ = true;
     frame_->show();
     view_->show();
     view_->raise();
@@ -156,7 +169,7 @@ void FittedFrame::enlarge(double scale, QSize game, bool smooth) {
     if (keepFocus) focus->setFocus();
   }
   scale_ = scale;
-  static_cast<ShapedProxy*>(proxy_)->smooth = smooth;
+  proxy_->smooth = smooth;
   proxy_->setPos(0, 0);
   // The shape may have changed.
   proxy_->update();
@@ -172,13 +185,14 @@ void FittedFrame::enlarge(double scale, QSize game, bool smooth) {
 }
 
 void FittedFrame::release() {
-  if (!proxy_) return;
+  if (!enlarged_) return;
   // The view has the keys for the widget inside that has them.
   QWidget* focus = frame_ && view_->hasFocus() ? frame_->focusWidget() : nullptr;
   const bool keepFocus = focus && (focus == frame_ || frame_->isAncestorOf(focus));
+  // The proxy stays: this may run while it passes on an event (a click
+  // that shows the browser), and it goes on using itself after.
   proxy_->setWidget(nullptr);
-  delete proxy_;
-  proxy_ = nullptr;
+  enlarged_ = false;
   scale_ = 1;
   view_->hide();
   if (!frame_) return;
@@ -186,6 +200,15 @@ void FittedFrame::release() {
   // The frame was the window's first child, under everything else in it.
   frame_->lower();
   frame_->show();
+  for (const Away& away : away_) {
+    if (!away.widget || !away.home) continue;
+    const bool hidden = away.widget->isHidden();
+    away.widget->setParent(away.home);
+    // They were made last in their place, above the rest.
+    away.widget->raise();
+    away.widget->setVisible(!hidden);
+  }
+  away_.clear();
   if (keepFocus) focus->setFocus();
 }
 

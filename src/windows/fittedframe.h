@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QSize>
 
+#include <functional>
+#include <vector>
+
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
@@ -48,7 +51,12 @@ class FittedFrame {
   // Gives the frame back to the window, shown, where it was before it was
   // lent (the caller places it); the widget that had the keys keeps them.
   void release();
-  bool enlarged() const { return proxy_ != nullptr; }
+  bool enlarged() const { return enlarged_; }
+  // Widgets of the frame that draw through a window or a surface of their
+  // own (the browser, the video) cannot be lent with it: while the frame is
+  // enlarged they wait in the window, hidden whatever the stage says, and
+  // come back to their place with what the stage said meanwhile.
+  void keepOut(std::function<std::vector<QWidget*>()> which) { keptOut_ = std::move(which); }
   double scale() const { return scale_; }
   QGraphicsView* view() const { return view_; }
   // A point of a widget of the window (outside the frame: the view, the
@@ -60,8 +68,18 @@ class FittedFrame {
   QPointer<QWidget> frame_;
   QGraphicsView* view_ = nullptr;
   QGraphicsScene* scene_ = nullptr;
-  QGraphicsProxyWidget* proxy_ = nullptr;
+  class ShapedProxy;
+  ShapedProxy* proxy_ = nullptr;
+  bool enlarged_ = false;
   double scale_ = 1;
+  std::function<std::vector<QWidget*>()> keptOut_;
+  // Where the kept-out widgets wait: a hidden widget of the window.
+  QWidget* waiting_ = nullptr;
+  struct Away {
+    QPointer<QWidget> widget;
+    QPointer<QWidget> home;
+  };
+  std::vector<Away> away_;
 };
 
 }  // namespace corvant

@@ -200,6 +200,13 @@ void TForm1::createComponents() {
   stageFrame = new QWidget(this);
   stageFrame->setGeometry(rect());
   fitted_ = std::make_unique<FittedFrame>(*this, *stageFrame);
+  // The browser (and the hidden surface that readies the window for it) and
+  // the video's panel draw through surfaces of their own.
+  fitted_->keepOut([this] {
+    std::vector<QWidget*> native = html->nativeWidgets();
+    native.push_back(Cine);
+    return native;
+  });
   Abok0 = views_.bind<PagesView>(stage_.Abok0, named(new QStackedWidget(stageFrame), stage_.Abok0));
   const char* pages[] = {"Default", "Imagens", "Abertura"};
   for (const char* name : pages) {
@@ -295,6 +302,7 @@ void TForm1::createGamePage(QWidget* page) {
 
   WebB = named(new QWidget(Abok1->widget(Page2)), st.WebB);
   html = new HtmlView(rt_, WebB);
+  html->beforeMade = [this] { placeAtOwnScale(); };
   views_.add(std::make_unique<BrowserPageView>(st.WebB, *WebB, *html));
 
   Sbc1 = views_.bind<ScrollBoxView>(st.Sbc1, named(new QScrollArea(Abok1->widget(PageMapa)), st.Sbc1));
@@ -506,8 +514,13 @@ void TForm1::placeStageFrame() {
   const bool smooth = PictureWidget::smoothScaling();
   const double scale = nativeContentShown() ? 1 : fitScale(size, this->size(), devicePixelRatioF(), smooth);
   if (scale > 1) return fitted_->enlarge(scale, size, smooth);
+  placeAtOwnScale();
+}
+
+void TForm1::placeAtOwnScale() {
+  if (!fullScreen_) return;
   fitted_->release();
-  QRect game(QPoint(0, 0), size);
+  QRect game(QPoint(0, 0), stage_.window.geometry().size());
   game.moveCenter(rect().center());
   stageFrame->setGeometry(game);
 }

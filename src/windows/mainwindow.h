@@ -156,6 +156,9 @@ class TForm1 : public QWidget {
   // Places the frame again once the events at hand are handled: something
   // in it was shown or hidden.
   void placeStageFrameLater();
+  // On the whole screen, the game at the scale it was started with, in the
+  // middle: not enlarged.
+  void placeAtOwnScale();
 
   Runtime& rt_;
   Stage& stage_;
