@@ -180,8 +180,8 @@ void FittedFrame::enlarge(double scale, QSize game, bool smooth) {
                     static_cast<int>(std::ceil(game.height() * scale)));
   const double ratio = window_.devicePixelRatioF();
   const QSizeF free = QSizeF(window_.size()) - QSizeF(game) * scale;
-  view_->setGeometry(QRect(QPoint(centredOnScreenPixel(free.width(), ratio), centredOnScreenPixel(free.height(), ratio)),
-                           drawn));
+  view_->setGeometry(
+      QRect(QPoint(centredOnScreenPixel(free.width(), ratio), centredOnScreenPixel(free.height(), ratio)), drawn));
 }
 
 void FittedFrame::release() {

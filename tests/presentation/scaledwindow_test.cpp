@@ -173,8 +173,10 @@ TEST_F(ScaledGame, EveryScreenPixelOfAGamePixelReadsAsThatGamePixel) {
       // Every screen pixel the game pixel is drawn on: those whose top left
       // corner lies in it.
       const double fromX = origin.x() + px.x * perPixel, fromY = origin.y() + px.y * perPixel;
-      const int firstX = static_cast<int>(std::ceil(fromX - 1e-9)), endX = static_cast<int>(std::ceil(fromX + perPixel - 1e-9));
-      const int firstY = static_cast<int>(std::ceil(fromY - 1e-9)), endY = static_cast<int>(std::ceil(fromY + perPixel - 1e-9));
+      const int firstX = static_cast<int>(std::ceil(fromX - 1e-9)),
+                endX = static_cast<int>(std::ceil(fromX + perPixel - 1e-9));
+      const int firstY = static_cast<int>(std::ceil(fromY - 1e-9)),
+                endY = static_cast<int>(std::ceil(fromY + perPixel - 1e-9));
       for (int sx = firstX; sx < endX; ++sx) {
         for (int sy = firstY; sy < endY; ++sy) {
           SCOPED_TRACE(testing::Message()
@@ -228,7 +230,8 @@ TEST_F(ScaledGame, TheWholeScreenDrawsTheGameLargeInWholePixels) {
       for (int i = 0; i < n * n; ++i) {
         const QPoint at = origin + QPoint(x * n + i % n, y * n + i / n);
         if ((shot.pixel(at) & 0xFFFFFF) == (picture.pixel(x, y) & 0xFFFFFF)) continue;
-        if (!wrong++) first = QStringLiteral("picture pixel %1,%2 at screen pixel %3,%4").arg(x).arg(y).arg(at.x()).arg(at.y());
+        if (!wrong++)
+          first = QStringLiteral("picture pixel %1,%2 at screen pixel %3,%4").arg(x).arg(y).arg(at.x()).arg(at.y());
       }
     }
   }
