@@ -124,10 +124,17 @@ HtmlView::HtmlView(Runtime& rt, QWidget* container) : QObject(container), rt_(rt
   // A hidden OpenGL widget, which never draws, makes the window the kind
   // the browser needs from the start.
   if (browserInstalled() && windowsDrawThroughOpenGL()) {
-    auto* placeholder = new QOpenGLWidget(container_);
-    placeholder->setObjectName(QStringLiteral("WebBSurface"));
-    placeholder->hide();
+    placeholder_ = new QOpenGLWidget(container_);
+    placeholder_->setObjectName(QStringLiteral("WebBSurface"));
+    placeholder_->hide();
   }
+}
+
+std::vector<QWidget*> HtmlView::nativeWidgets() const {
+  std::vector<QWidget*> native;
+  if (placeholder_) native.push_back(placeholder_);
+  if (view_) native.push_back(view_);
+  return native;
 }
 
 bool HtmlView::available() {
@@ -150,6 +157,7 @@ void HtmlView::create() {
     fitToContainer();
     return;
   }
+  if (beforeMade) beforeMade();
   view_ = new QWebEngineView(container_);
   view_->setObjectName(QStringLiteral("WebView"));
   view_->setPage(new GamePage(rt_, view_));

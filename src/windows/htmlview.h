@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QWebEngineView;
@@ -44,6 +46,12 @@ class HtmlView : public QObject {
   // shows a message instead.
   bool available();
   QWebEngineView* view() const { return view_; }
+  // What draws through a surface of its own: the browser once made, and the
+  // hidden surface that readies the window for it.
+  std::vector<QWidget*> nativeWidgets() const;
+  // Runs before the browser is made, which must be made in the window it
+  // will show in (the game's frame lent to a view for drawing is not).
+  std::function<void()> beforeMade;
 
  private:
   void create();
@@ -54,6 +62,7 @@ class HtmlView : public QObject {
   QWidget* container_;
   QWebEngineView* view_ = nullptr;
   QLabel* fallback_ = nullptr;
+  QWidget* placeholder_ = nullptr;
   bool tried_ = false;
   bool loading_ = false;
   unsigned pagesShown_ = 0;

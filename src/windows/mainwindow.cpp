@@ -21,6 +21,7 @@
 #include "presentation/viewer.h"
 #include "runtime/startup.h"
 #include "windows/commandlineinput.h"
+#include "windows/fittedframe.h"
 #include "windows/forms.h"
 #include "windows/htmlview.h"
 #include "windows/linkinput.h"
@@ -57,6 +58,8 @@ TForm1::~TForm1() {
   // events while they are destroyed, and a watcher would look at controls
   // that are already gone.
   delete media::VideoStage::find(*this);
+  // The frame comes back to the window, to be destroyed with it.
+  fitted_.reset();
   for (QObject* watcher : findChildren<QObject*>(Qt::FindDirectChildrenOnly)) {
     if (qobject_cast<LinkInput*>(watcher) || qobject_cast<CommandLineInput*>(watcher) ||
         qobject_cast<MapInput*>(watcher))
@@ -179,7 +182,7 @@ class ScreenPointerView : public ElementView {
     }
     if (change != StageChange::Geometry || !window_) return;
     auto* surface = window_->findChild<QWidget*>(QString::fromStdString(pointer_.surface()));
-    if (surface) QCursor::setPos(surface->mapToGlobal(pointer_.pos()));
+    if (surface) QCursor::setPos(mapToScreen(*surface, pointer_.pos()).toPoint());
   }
 
  private:
@@ -196,6 +199,14 @@ void TForm1::createComponents() {
   views_.add(std::move(windowView));
   stageFrame = new QWidget(this);
   stageFrame->setGeometry(rect());
+  fitted_ = std::make_unique<FittedFrame>(*this, *stageFrame);
+  // The browser (and the hidden surface that readies the window for it) and
+  // the video's panel draw through surfaces of their own.
+  fitted_->keepOut([this] {
+    std::vector<QWidget*> native = html->nativeWidgets();
+    native.push_back(Cine);
+    return native;
+  });
   Abok0 = views_.bind<PagesView>(stage_.Abok0, named(new QStackedWidget(stageFrame), stage_.Abok0));
   const char* pages[] = {"Default", "Imagens", "Abertura"};
   for (const char* name : pages) {
@@ -231,7 +242,7 @@ void TForm1::createComponents() {
   DxVisor->setObjectName(QStringLiteral("DxVisor"));
   connect(DxVisor, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { viewerTick(rt_); }); });
   views_.add(std::make_unique<TimerView>(stage_.viewer.DxVisor, *DxVisor));
-  views_.add(std::make_unique<ScreenPointerView>(stage_.viewer.pointer, *this));
+  views_.add(std::make_unique<ScreenPointerView>(stage_.viewer.pointer, *stageFrame));
   Chuva = new QTimer(this);
   Chuva->setObjectName(QStringLiteral("Chuva"));
   connect(Chuva, &QTimer::timeout, this, [this] { runGuarded(rt_, [this] { rainTick(rt_); }); });
@@ -291,6 +302,7 @@ void TForm1::createGamePage(QWidget* page) {
 
   WebB = named(new QWidget(Abok1->widget(Page2)), st.WebB);
   html = new HtmlView(rt_, WebB);
+  html->beforeMade = [this] { placeAtOwnScale(); };
   views_.add(std::make_unique<BrowserPageView>(st.WebB, *WebB, *html));
 
   Sbc1 = views_.bind<ScrollBoxView>(st.Sbc1, named(new QScrollArea(Abok1->widget(PageMapa)), st.Sbc1));
@@ -357,6 +369,9 @@ void TForm1::openingReleased(QMouseEvent* e) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // Every event of the application passes here: look at the type first.
   const QEvent::Type type = event->type();
+  if ((type == QEvent::ShowToParent || type == QEvent::HideToParent) && fullScreen_ && watched->isWidgetType() &&
+      stageFrame->isAncestorOf(static_cast<QWidget*>(watched)))
+    placeStageFrameLater();
   trackPointer(watched, event);
   if (outsideShape(watched, event)) return true;
   if (type == QEvent::Wheel && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
@@ -414,9 +429,20 @@ void TForm1::trackPointer(QObject* watched, QEvent* event) {
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
       type != QEvent::MouseButtonDblClick)
     return;
-  if (!PanTel || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return;
-  const QPointF global = preciseGlobalPosition(*static_cast<QMouseEvent*>(event));
-  stage_.pointer = gamePixel(PanTel->mapFromGlobal(global));
+  if (!PanTel || !watched->isWidgetType()) return;
+  auto* widget = static_cast<QWidget*>(watched);
+  const auto& mouse = *static_cast<QMouseEvent*>(event);
+  if (fitted_->enlarged()) {
+    // Enlarged, the frame's widgets get the events after the view, and only
+    // those they would get in the window. Their positions on the screen
+    // are of no use: the view sends some events of its own, and Qt maps
+    // widgets drawn through a view wrongly.
+    if (widget->window() != stageFrame) return;
+    stage_.pointer = gamePixel(PanTel->mapFrom(stageFrame, widget->mapTo(stageFrame, precisePosition(mouse))));
+    return;
+  }
+  if (widget->window() != this) return;
+  stage_.pointer = gamePixel(PanTel->mapFromGlobal(preciseGlobalPosition(mouse)));
 }
 
 // The parts cut out of a shaped window are not the window's: a window system
@@ -444,12 +470,16 @@ bool TForm1::outsideShape(QObject* watched, QEvent* event) {
 }
 
 bool TForm1::insideShape(QWidget* widget, QPointF position) const {
-  const QPoint at = gamePixel(widget->mapTo(this, position));
-  if (!fullScreen_) return mask().isEmpty() || mask().contains(at);
+  if (!fullScreen_) {
+    const QPoint at = gamePixel(widget->mapTo(this, position));
+    return mask().isEmpty() || mask().contains(at);
+  }
   // On the whole screen the shape cuts the game's frame; the black around
   // it is no part of the game either.
+  const QPoint at = gamePixel(fitted_->enlarged() ? fitted_->toFrame(*widget, position)
+                                                  : widget->mapTo(this, position) - QPointF(stageFrame->pos()));
   const QRegion shape = stageFrame->mask();
-  return shape.isEmpty() ? stageFrame->geometry().contains(at) : shape.contains(at - stageFrame->pos());
+  return shape.isEmpty() ? stageFrame->rect().contains(at) : shape.contains(at);
 }
 
 void TForm1::setGameFullScreen(bool on) {
@@ -463,6 +493,7 @@ void TForm1::setGameFullScreen(bool on) {
     if (const QScreen* s = screen()) setGeometry(s->geometry());
     showFullScreen();
   } else {
+    fitted_->release();
     showNormal();
     setGeometry(stage_.window.geometry());
   }
@@ -475,10 +506,39 @@ void TForm1::setGameFullScreen(bool on) {
 
 void TForm1::placeStageFrame() {
   if (!stageFrame) return;
-  if (!fullScreen_) return stageFrame->setGeometry(rect());
+  if (!fullScreen_) {
+    fitted_->release();
+    return stageFrame->setGeometry(rect());
+  }
+  const QSize size = stage_.window.geometry().size();
+  const bool smooth = PictureWidget::smoothScaling();
+  const double scale = nativeContentShown() ? 1 : fitScale(size, this->size(), devicePixelRatioF(), smooth);
+  if (scale > 1) return fitted_->enlarge(scale, size, smooth);
+  placeAtOwnScale();
+}
+
+void TForm1::placeAtOwnScale() {
+  if (!fullScreen_) return;
+  fitted_->release();
   QRect game(QPoint(0, 0), stage_.window.geometry().size());
   game.moveCenter(rect().center());
   stageFrame->setGeometry(game);
+}
+
+double TForm1::fittedScale() const { return fitted_->enlarged() ? fitted_->scale() : 1; }
+
+bool TForm1::nativeContentShown() const { return WebB->isVisibleTo(stageFrame) || Palco->isVisibleTo(stageFrame); }
+
+void TForm1::placeStageFrameLater() {
+  if (placePending_) return;
+  placePending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        placePending_ = false;
+        if (fullScreen_) placeStageFrame();
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm1::placeShape() {
@@ -488,6 +548,7 @@ void TForm1::placeShape() {
   if (shape.isEmpty()) return;
   from.clearMask();
   to.setMask(shape);
+  if (fitted_->enlarged()) placeStageFrame();
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {

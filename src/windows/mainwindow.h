@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "windows/picturewidget.h"
@@ -27,6 +28,7 @@ struct Runtime;
 struct LaunchOptions;
 
 class AuxiliaryWindow;
+class FittedFrame;
 class HtmlView;
 
 class TForm1 : public QWidget {
@@ -44,14 +46,20 @@ class TForm1 : public QWidget {
   enum ViewportPage { Page1 = Stage::Page1, Page0 = Stage::Page0, Page2 = Stage::Page2, PageMapa = Stage::PageMapa,
                       Page3 = Stage::Page3, PageDown = Stage::PageDown };
 
-  // Alt+Enter: the whole screen, black, with the game in its middle at the
-  // scale it was started with; again, back to the window it was. The game
-  // keeps its own window size and place meanwhile, for scripts to read and
-  // change and for the window to come back to.
+  // Alt+Enter: the whole screen, black, with the game in its middle as large
+  // as it fits (whole screen pixels per game pixel unless smoothing was
+  // asked for); again, back to the window it was. The game keeps its own
+  // window size and place meanwhile, for scripts to read and change and for
+  // the window to come back to. While the HTML page or a video shows, the
+  // game stays at the scale it was started with, since those cannot be
+  // drawn enlarged; it grows again when they go.
   void setGameFullScreen(bool on);
   bool gameFullScreen() const { return fullScreen_; }
+  // How many window pixels a game pixel takes on the whole screen: 1 while
+  // the game is not enlarged.
+  double fittedScale() const;
   // Puts the game in its frame: the whole window, or the game's window size
-  // in the middle of the screen.
+  // in the middle of the screen, enlarged when it can be.
   void placeStageFrame();
   // The window's shape cuts the frame while on the whole screen (around it
   // is black, not the desktop), and the window again when back.
@@ -143,12 +151,22 @@ class TForm1 : public QWidget {
   // True when the mouse event lands where the window's shape cuts it away.
   bool outsideShape(QObject* watched, QEvent* event);
   bool insideShape(QWidget* widget, QPointF position) const;
+  // The HTML page or a video shows: the game cannot be drawn enlarged.
+  bool nativeContentShown() const;
+  // Places the frame again once the events at hand are handled: something
+  // in it was shown or hidden.
+  void placeStageFrameLater();
+  // On the whole screen, the game at the scale it was started with, in the
+  // middle: not enlarged.
+  void placeAtOwnScale();
 
   Runtime& rt_;
   Stage& stage_;
   StageViews views_;
   bool startedOk_ = true;
   bool fullScreen_ = false;
+  std::unique_ptr<FittedFrame> fitted_;
+  bool placePending_ = false;
   WidgetView* windowView_ = nullptr;
   bool dragging_ = false;
   bool pressedOutsideShape_ = false;

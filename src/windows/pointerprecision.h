@@ -6,7 +6,10 @@
 // Rounded, the right and lower half of every game pixel would read as the
 // next one: a link would answer a click beside its last column, and `getxy`
 // would be off by one. The window's own event still has the fraction; it is
-// noted here as it passes, and the widget's event gets it back.
+// noted here as it passes, and the widget's event gets it back. A widget
+// drawn enlarged through a graphics view (the game on the whole screen) gets
+// the window's position mapped through the view, since the view rounds it
+// too.
 #include <QMouseEvent>
 #include <QPoint>
 #include <QPointF>
@@ -15,8 +18,8 @@
 
 namespace corvant {
 
-// Notes every mouse event of every window of the program (once; later calls
-// do nothing).
+// Notes every mouse event of every window of the program, before any event
+// filter of the application installed until then looks at it.
 void installPointerPrecision();
 
 // The event's position in its widget, with the fraction the window system

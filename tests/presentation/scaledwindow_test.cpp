@@ -1,5 +1,5 @@
 // The game drawn larger than its pixels: by the screen's pixel ratio, by a
-// chosen whole or fractional scale, and in the middle of the full screen.
+// chosen whole or fractional scale, and enlarged to fit the full screen.
 // Whatever screen pixel the player clicks, the game reads the game pixel
 // drawn there: the same link answers and `getxy` gives the same point as at
 // scale 1.
@@ -7,6 +7,8 @@
 // This file runs in the ordinary suite at scale 1 and again, through ctest,
 // with CORVANT_TEST_SCALE set (the test program then starts Qt as
 // `--scale` does).
+#include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSet>
 #include <QStyleHints>
@@ -16,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "app/program.h"
 #include "presentation/layoutgame.h"
 #include "presentation/shapedgame.h"
 #include "runtime/config.h"
 #include "runtime/linktable.h"
+#include "windows/fittedframe.h"
 #include "windows/mainwindow.h"
 
 // What a window system's mouse report becomes in Qt: positions in the
@@ -39,8 +43,36 @@ namespace {
 // edges belong to it.
 constexpr int kLinkX = 20, kLinkY = 30, kLinkW = 40, kLinkH = 20;
 
+// A click as the window system reports it, at `local` in the window's own
+// pixels; `timestamp` moves on far enough that no two clicks make a double
+// click.
+void windowSystemClick(QWindow* window, QPointF local, int& timestamp) {
+  const QPointF global = local + QPointF(window->position());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    timestamp += 10 * QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    qt_handleMouseEvent(window, local, global, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::LeftButton, type, Qt::NoModifier, timestamp);
+  }
+}
+
+// Where a widget's point is drawn, in the window's own pixels, whether the
+// widget is the window's or drawn enlarged on the whole screen.
+QPointF drawnAt(TForm1& w, const QWidget& widget, QPointF at) {
+  return mapToScreen(widget, at) - QPointF(w.windowHandle()->position());
+}
+
+void toggleFullScreen(TForm1& w, bool on) {
+  QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+  ASSERT_EQ(w.gameFullScreen(), on);
+  if (on) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.geometry() == w.screen()->geometry(); }));
+  }
+}
+
+// A game small enough to be enlarged on the test's screen at every scale
+// the tests run at.
 struct ScaledGame : test::ScriptedGame {
-  ScaledGame() : test::ScriptedGame({{cfg::kWidth, "300"}, {cfg::kHeight, "200"}}) {
+  ScaledGame() : test::ScriptedGame({{cfg::kWidth, "150"}, {cfg::kHeight, "100"}}) {
     f.write("porta.scp", {"getxy 3,4", "reg= 5,aberta"});
     TForm1& w = p->window();
     Stage& st = p->rt().stage;
@@ -75,15 +107,7 @@ struct ScaledGame : test::ScriptedGame {
   // A click as the window system reports it: at screen pixel `at` of the
   // window, which Qt hands on in the window's own pixels.
   void clickScreenPixel(QPoint at) {
-    QWindow* window = p->window().windowHandle();
-    const QPointF local = QPointF(at) * 2 / halvesPerPixel();
-    const QPointF global = local + QPointF(window->position());
-    // Far enough apart in time that no two clicks make a double click.
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      timestamp += 10 * QGuiApplication::styleHints()->mouseDoubleClickInterval();
-      qt_handleMouseEvent(window, local, global, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::LeftButton, type, Qt::NoModifier, timestamp);
-    }
+    windowSystemClick(p->window().windowHandle(), QPointF(at) * 2 / halvesPerPixel(), timestamp);
   }
 
   std::string reg(int n) { return p->rt().state.registers.at(static_cast<size_t>(n)); }
@@ -95,27 +119,44 @@ struct ScaledGame : test::ScriptedGame {
 TEST_F(ScaledGame, EveryScreenPixelOfAGamePixelReadsAsThatGamePixel) {
   TForm1& w = p->window();
   const int halves = halvesPerPixel();
+  const double ratio = halves / 2.0;
   // The scale the test asked for is the one the window is drawn at.
-  ASSERT_DOUBLE_EQ(w.windowHandle()->devicePixelRatio(), halves / 2.0);
+  ASSERT_DOUBLE_EQ(w.windowHandle()->devicePixelRatio(), ratio);
   const QRect windowed = w.geometry();
   const QRect gameWindow = p->rt().stage.window.geometry();
 
-  for (bool fullScreen : {false, true}) {
+  // In the window, on the whole screen, and in the window again.
+  for (const bool fullScreen : {false, true, false}) {
     SCOPED_TRACE(fullScreen ? "full screen" : "window");
+    if (fullScreen != w.gameFullScreen()) toggleFullScreen(w, fullScreen);
     if (fullScreen) {
-      QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
-      ASSERT_TRUE(w.gameFullScreen());
-      ASSERT_TRUE(QTest::qWaitFor([&] { return w.geometry() == w.screen()->geometry(); }));
       // The game keeps its window's place and size for scripts to read.
       EXPECT_EQ(p->rt().stage.window.geometry(), gameWindow);
+      EXPECT_EQ(w.stageFrame->size(), gameWindow.size());
+      // As large as it fits in whole screen pixels per game pixel.
+      const double perPixel = ratio * w.fittedScale();
+      EXPECT_NEAR(perPixel, std::round(perPixel), 1e-9);
+      const QSize screen = w.size() * ratio;
+      const int n = static_cast<int>(std::lround(perPixel));
+      EXPECT_GT(n, halves / 2);
+      EXPECT_LE(gameWindow.width() * n, screen.width());
+      EXPECT_LE(gameWindow.height() * n, screen.height());
+      EXPECT_TRUE(gameWindow.width() * (n + 1) > screen.width() || gameWindow.height() * (n + 1) > screen.height());
+      // In the middle of the screen.
+      const QPointF topLeft = drawnAt(w, *w.stageFrame, QPointF(0, 0));
+      const QSizeF drawn = QSizeF(gameWindow.size()) * w.fittedScale();
+      EXPECT_NEAR(topLeft.x(), w.width() - drawn.width() - topLeft.x(), 2.0);
+      EXPECT_NEAR(topLeft.y(), w.height() - drawn.height() - topLeft.y(), 2.0);
+    } else {
+      EXPECT_EQ(w.fittedScale(), 1.0);
+      EXPECT_EQ(w.stageFrame->parentWidget(), &w);
+      EXPECT_EQ(w.geometry(), windowed);
+      EXPECT_EQ(w.stageFrame->geometry(), w.rect());
     }
-    // Where the game screen's top left corner is, in the window's pixels.
-    const QPoint origin = w.Tela->mapTo(&w, QPoint(0, 0));
-    if (fullScreen) {
-      QRect centred(QPoint(0, 0), gameWindow.size());
-      centred.moveCenter(w.rect().center());
-      EXPECT_EQ(w.stageFrame->geometry(), centred);
-    }
+    // Screen pixels per game pixel, and where the game screen's top left
+    // corner is, in the window's screen pixels.
+    const double perPixel = ratio * w.fittedScale();
+    const QPointF origin = drawnAt(w, *w.Tela, QPointF(0, 0)) * ratio;
     // Game pixels at the link's corners, just inside and just outside.
     const struct {
       int x, y;
@@ -129,13 +170,15 @@ TEST_F(ScaledGame, EveryScreenPixelOfAGamePixelReadsAsThatGamePixel) {
         {kLinkX, kLinkY + kLinkH + 1, false},
     };
     for (const auto& px : pixels) {
-      // Every screen pixel the game pixel is drawn on: game pixel g of the
-      // window covers screen pixels g * scale up to (g + 1) * scale.
-      const int gx = origin.x() + px.x, gy = origin.y() + px.y;
-      const int fromX = (gx * halves + 1) / 2, toX = ((gx + 1) * halves + 1) / 2;
-      const int fromY = (gy * halves + 1) / 2, toY = ((gy + 1) * halves + 1) / 2;
-      for (int sx = fromX; sx < toX; ++sx) {
-        for (int sy = fromY; sy < toY; ++sy) {
+      // Every screen pixel the game pixel is drawn on: those whose top left
+      // corner lies in it.
+      const double fromX = origin.x() + px.x * perPixel, fromY = origin.y() + px.y * perPixel;
+      const int firstX = static_cast<int>(std::ceil(fromX - 1e-9)),
+                endX = static_cast<int>(std::ceil(fromX + perPixel - 1e-9));
+      const int firstY = static_cast<int>(std::ceil(fromY - 1e-9)),
+                endY = static_cast<int>(std::ceil(fromY + perPixel - 1e-9));
+      for (int sx = firstX; sx < endX; ++sx) {
+        for (int sy = firstY; sy < endY; ++sy) {
           SCOPED_TRACE(testing::Message()
                        << "game pixel " << px.x << "," << px.y << " screen pixel " << sx << "," << sy);
           p->rt().state.registers.at(5).clear();
@@ -155,11 +198,114 @@ TEST_F(ScaledGame, EveryScreenPixelOfAGamePixelReadsAsThatGamePixel) {
       }
     }
   }
-  QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
-  EXPECT_FALSE(w.gameFullScreen());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry() == windowed; }));
-  EXPECT_EQ(w.stageFrame->geometry(), w.rect());
   EXPECT_TRUE(p->host.errors.empty());
+}
+
+// On the whole screen every game pixel is drawn as a square of whole screen
+// pixels, all of one picture pixel's colour, with black around the game.
+TEST_F(ScaledGame, TheWholeScreenDrawsTheGameLargeInWholePixels) {
+  TForm1& w = p->window();
+  // A colour of its own for every picture pixel.
+  QImage picture(200, 100, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, y * 2, 100 + (x + y) % 2 * 100));
+  p->rt().stage.Tela.setPicture(picture);
+  toggleFullScreen(w, true);
+  const double ratio = w.windowHandle()->devicePixelRatio();
+  const int n = static_cast<int>(std::lround(ratio * w.fittedScale()));
+  ASSERT_GT(w.fittedScale(), 1.0);
+  const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), w.size() * ratio);
+  const QPointF corner = drawnAt(w, *w.Tela, QPointF(0, 0)) * ratio;
+  ASSERT_NEAR(corner.x(), std::round(corner.x()), 1e-6);
+  ASSERT_NEAR(corner.y(), std::round(corner.y()), 1e-6);
+  const QPoint origin = corner.toPoint();
+  // The part of the picture inside the game's window.
+  const QRect shown = QRect(w.Tela->mapTo(w.stageFrame, QPoint(0, 0)), picture.size()) & w.stageFrame->rect();
+  ASSERT_FALSE(shown.isEmpty());
+  int wrong = 0;
+  QString first;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      for (int i = 0; i < n * n; ++i) {
+        const QPoint at = origin + QPoint(x * n + i % n, y * n + i / n);
+        if ((shot.pixel(at) & 0xFFFFFF) == (picture.pixel(x, y) & 0xFFFFFF)) continue;
+        if (!wrong++)
+          first = QStringLiteral("picture pixel %1,%2 at screen pixel %3,%4").arg(x).arg(y).arg(at.x()).arg(at.y());
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << first.toStdString();
+  // Black just outside the game's window, left and right.
+  const QPoint frame = (drawnAt(w, *w.stageFrame, QPointF(0, 0)) * ratio).toPoint();
+  const int middle = frame.y() + w.stageFrame->height() * n / 2;
+  EXPECT_EQ(shot.pixel(frame.x() - 1, middle) & 0xFFFFFF, 0u);
+  EXPECT_EQ(shot.pixel(frame.x() + w.stageFrame->width() * n, middle) & 0xFFFFFF, 0u);
+}
+
+// Native content cannot be drawn enlarged: while the HTML page or the video
+// panel shows, the game is centred at its own scale, as it was before the
+// full screen enlarged games; when it goes, the game is enlarged again.
+TEST_F(ScaledGame, TheHtmlPageAndTheVideoShowTheGameAtItsOwnScale) {
+  TForm1& w = p->window();
+  Stage& st = p->rt().stage;
+  toggleFullScreen(w, true);
+  ASSERT_GT(w.fittedScale(), 1.0);
+  const struct {
+    const char* what;
+    std::function<void(bool)> show;
+  } natives[] = {
+      {"the HTML page",
+       [&](bool on) {
+         st.WebB.show();
+         st.Abok1.setCurrentIndex(on ? Stage::Page2 : Stage::Page1);
+       }},
+      {"the video panel", [&](bool on) { on ? st.Palco.show() : st.Palco.hide(); }},
+  };
+  for (const auto& native : natives) {
+    SCOPED_TRACE(native.what);
+    native.show(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.fittedScale() == 1.0; }));
+    EXPECT_EQ(w.stageFrame->parentWidget(), &w);
+    QRect centred(QPoint(0, 0), st.window.geometry().size());
+    centred.moveCenter(w.rect().center());
+    EXPECT_EQ(w.stageFrame->geometry(), centred);
+    native.show(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.fittedScale() > 1.0; }));
+    EXPECT_NE(w.stageFrame->window(), &w);
+  }
+}
+
+// The input box keeps the keys when the game is enlarged and when it comes
+// back to its window, and a click on it in between lands in it.
+TEST_F(ScaledGame, TheInputBoxTakesTypingOnTheWholeScreen) {
+  TForm1& w = p->window();
+  Stage& st = p->rt().stage;
+  st.Input.setGeometry(10, 70, 120, 20);
+  st.Input.show();
+  // Only the active window's widgets have the keys.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  st.Input.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Input->hasFocus(); }));
+  toggleFullScreen(w, true);
+  ASSERT_GT(w.fittedScale(), 1.0);
+  EXPECT_TRUE(w.Input->hasFocus());
+  // The game's input box types capitals.
+  QTest::keyClicks(QApplication::focusWidget(), "abre");
+  EXPECT_EQ(w.Input->text(), QStringLiteral("ABRE"));
+  // The keys go elsewhere, and a click on the box brings them back.
+  w.Input->clearFocus();
+  QTest::keyClicks(QApplication::focusWidget(), "x");
+  EXPECT_EQ(w.Input->text(), QStringLiteral("ABRE"));
+  windowSystemClick(w.windowHandle(), drawnAt(w, *w.Input, QPointF(60, 10)), timestamp);
+  EXPECT_TRUE(w.Input->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), " a");
+  toggleFullScreen(w, false);
+  EXPECT_TRUE(w.Input->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), " porta");
+  EXPECT_EQ(w.Input->text(), QStringLiteral("ABRE A PORTA"));
+  EXPECT_EQ(st.Input.text(), QStringLiteral("ABRE A PORTA"));
 }
 
 // Pictures drawn larger than their pixels (here a surface stretched four
@@ -186,8 +332,8 @@ TEST_F(ScaledGame, ScaledPicturesKeepWholePixelsUnlessSmoothed) {
 
 // A shaped game on the whole screen: its shape cuts the game, with black
 // behind, instead of the full-screen window (which would show the desktop
-// through it); the cut part still takes no clicks; back in its window the
-// window is cut again.
+// through it); the cut part is not drawn and still takes no clicks; back in
+// its window the window is cut again.
 TEST(ScaledGameShape, TheShapeCutsTheGameOnTheWholeScreen) {
   test::GameFolder f;
   test::writeShapedGame(f);
@@ -199,17 +345,59 @@ TEST(ScaledGameShape, TheShapeCutsTheGameOnTheWholeScreen) {
   const QRegion shape(test::kStripWidth, 0, test::kShapedWidth - test::kStripWidth, test::kShapedHeight);
   ASSERT_EQ(w.mask(), shape);
 
-  QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
-  ASSERT_TRUE(w.gameFullScreen());
+  toggleFullScreen(w, true);
+  EXPECT_GT(w.fittedScale(), 1.0);
   EXPECT_TRUE(w.mask().isEmpty());
   EXPECT_EQ(w.stageFrame->mask(), shape);
+  // The strip is cut away: black where it would be, the game's blue beside.
+  const double ratio = w.windowHandle()->devicePixelRatio();
+  const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const auto shownAt = [&](int x) {
+    return shot.pixel((drawnAt(w, *w.Imp, QPointF(x + 0.5, 10.5)) * ratio).toPoint()) & 0xFFFFFF;
+  };
+  EXPECT_EQ(shownAt(test::kStripWidth - 1), 0u);
+  EXPECT_EQ(shownAt(test::kStripWidth), 0x0000FFu);
   const std::string& reg1 = p.rt().state.registers.at(1);
-  QTest::mouseClick(w.Imp, Qt::LeftButton, {}, QPoint(test::kStripWidth - 1, 10));
+  int timestamp = 0;
+  windowSystemClick(w.windowHandle(), drawnAt(w, *w.Imp, QPointF(test::kStripWidth - 0.5, 10.5)), timestamp);
   EXPECT_EQ(reg1, "");
-  QTest::mouseClick(w.Imp, Qt::LeftButton, {}, QPoint(test::kStripWidth, 10));
+  windowSystemClick(w.windowHandle(), drawnAt(w, *w.Imp, QPointF(test::kStripWidth + 0.5, 10.5)), timestamp);
   EXPECT_EQ(reg1, "hit");
 
   QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
   EXPECT_EQ(w.mask(), shape);
   EXPECT_TRUE(w.stageFrame->mask().isEmpty());
+}
+
+// The scale of the whole screen: the largest that fits, in whole screen
+// pixels per game pixel unless smoothed; never smaller than the game.
+TEST(FitScale, TheLargestScaleThatFits) {
+  const struct {
+    QSize game, area;
+    double ratio;
+    double whole, smooth;
+  } cases[] = {
+      {{300, 200}, {800, 800}, 1, 2, 800.0 / 300},
+      // The height decides.
+      {{640, 480}, {1920, 1080}, 1, 2, 1080.0 / 480},
+      // A 1.5 screen: 1920 x 1080 screen pixels, 2 of them per game pixel.
+      {{640, 480}, {1280, 720}, 1.5, 2 / 1.5, 1.5},
+      // 1.5 times 1920 / 640 is 4.5: 4 screen pixels per game pixel.
+      {{640, 360}, {1920, 1080}, 1.5, 4 / 1.5, 3},
+      // A 4K screen at 2: 4 screen pixels per game pixel.
+      {{640, 480}, {1920, 1080}, 2, 2, 2.25},
+      // Exactly the screen's size, or larger: as it is.
+      {{800, 600}, {800, 600}, 1, 1, 1},
+      {{1024, 768}, {800, 600}, 1, 1, 1},
+      // Under two game pixels' worth at a ratio of 1.5: one screen pixel
+      // each would make the game smaller.
+      {{800, 600}, {1000, 700}, 1.5, 1, 700.0 / 600},
+      {{0, 0}, {800, 600}, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.game.width() << "x" << c.game.height() << " in " << c.area.width() << "x"
+                                    << c.area.height() << " at " << c.ratio);
+    EXPECT_DOUBLE_EQ(fitScale(c.game, c.area, c.ratio, false), c.whole);
+    EXPECT_DOUBLE_EQ(fitScale(c.game, c.area, c.ratio, true), c.smooth);
+  }
 }

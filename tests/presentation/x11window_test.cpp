@@ -4,6 +4,8 @@
 // gives them native ids.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStyleHints>
+#include <QWindow>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -15,8 +17,15 @@
 #include "presentation/shapedgame.h"
 #include "support/program.h"
 #include "support/xserver.h"
+#include "windows/fittedframe.h"
 #include "windows/forms.h"
 #include "windows/htmlview.h"
+
+// What a window system's mouse report becomes in Qt (exported by Qt Gui for
+// its test library).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 using namespace corvant;
 
@@ -168,4 +177,54 @@ TEST(OnX11, TheServerCutsAFloatingWindowToItsPictureAtTheEndOfTheRun) {
   const std::optional<QRegion> shape = test::xserver::boundingShape(w.winId());
   ASSERT_TRUE(shape.has_value()) << "the X server holds no shape for window 2";
   EXPECT_EQ(*shape, QRegion(10, 0, 30, 20));
+}
+
+// On the whole screen the game is drawn enlarged through a view; the HTML
+// page is not, so a click on the enlarged game that shows the page gives the
+// frame back to the window in the middle of that click, and the browser is
+// made there. Shown, left and shown again (the browser made by then), the
+// page loads each time, the game is enlarged again in between, and the runs
+// that follow find the game's components whole.
+TEST(OnX11, ThePageShownByAClickOnTheEnlargedGameShowsAtTheGamesOwnScale) {
+  if (!test::xserver::inUse()) GTEST_SKIP() << kNeedsX;
+  test::GameFolder f;
+  f.writeConfig("g", {{11, "320"}, {12, "200"}, {22, "10"}, {23, "10"}, {24, "300"}, {25, "180"},
+                      {51, "280"}, {52, "176"}});
+  f.writeSavedGame("g");
+  f.write("start.scp", {"linkpainel= ,page,0,0,320,200"});
+  f.write("page.scp", {"modo= 2", "msg= A page of text"});
+  // A run clears the links: going back lays the link again.
+  f.write("back.scp", {"modo= 1", "linkpainel= ,page,0,0,320,200"});
+  test::ProgramOnFolder p(f);
+  TForm1& w = p.window();
+  ASSERT_NO_FATAL_FAILURE(startOnScreen(p));
+  QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+  ASSERT_TRUE(w.gameFullScreen());
+  int timestamp = 0;
+  for (int showing = 1; showing <= 2; ++showing) {
+    SCOPED_TRACE(testing::Message() << "showing " << showing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.fittedScale() > 1.0; }));
+    // A click on the game's window background, beside the viewport.
+    QWindow* window = w.windowHandle();
+    const QPointF global = mapToScreen(*w.Imp, QPointF(5.5, 5.5));
+    // The pointer comes over the game first, as a player's does.
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      timestamp += 10 * QGuiApplication::styleHints()->mouseDoubleClickInterval();
+      qt_handleMouseEvent(window, global - QPointF(window->position()), global,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, Qt::NoModifier, timestamp);
+    }
+    QWebEngineView* view = w.html->view();
+    if (!view) GTEST_SKIP() << "the HTML browser (Qt WebEngine) is not installed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.fittedScale() == 1.0; }));
+    EXPECT_EQ(view->window(), &w);
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !view->findChildren<QWidget*>().isEmpty() && !view->page()->isLoading(); }, 30000))
+        << "the page never finished loading";
+    // The page goes; the game is enlarged again.
+    ASSERT_TRUE(runGuarded(p.rt(), [&] { freshRun(p.rt(), "back"); }));
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.fittedScale() > 1.0; }));
+  EXPECT_TRUE(p.host.errors.empty());
 }
