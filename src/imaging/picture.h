@@ -32,6 +32,12 @@ inline constexpr QRgb kTransparentColour = 0xFFFF00FFu;
 inline constexpr int kMaxPictureSide = 32768;
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{8192} * 8192;
 
+// The largest picture file read. The most bytes a file can honestly spend
+// on a pixel is eight (16-bit RGBA stored without compression), so a larger
+// file cannot hold a picture within the limits above; reading it whole would
+// take its size in memory before any decoder could refuse it.
+inline constexpr std::int64_t kMaxPictureFileBytes = kMaxPicturePixels * 8 + (std::int64_t{1} << 20);
+
 // True when a picture of this size may be allocated.
 bool isSanePictureSize(std::int64_t width, std::int64_t height);
 

@@ -297,6 +297,7 @@ QByteArray readPngFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw PictureError("Error Opening File " + path.toStdString() + "!");
+  if (file.size() > kMaxPictureFileBytes) throw PictureError(kReadError);
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw PictureError(kReadError);
   return bytes;

@@ -66,10 +66,21 @@ bool exists(const QString& path) { return QFileInfo(resolve(path)).isFile(); }
 
 std::optional<std::string> readBytes(const QString& path) {
   QFile f(resolve(path));
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray data = f.readAll();
+  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxReadBytes) return std::nullopt;
+  // Read straight into the string: through a QByteArray the file would be
+  // held twice.
+  std::string data(static_cast<size_t>(f.size()), '\0');
+  const qint64 got = f.read(data.data(), f.size());
+  if (got != f.size() || f.error() != QFileDevice::NoError) return std::nullopt;
+  // A file that grew while it was read (or a special file of no size) gives
+  // the rest, within the same limit.
+  char chunk[65536];
+  for (qint64 n; (n = f.read(chunk, sizeof chunk)) > 0;) {
+    if (static_cast<qint64>(data.size()) + n > kMaxReadBytes) return std::nullopt;
+    data.append(chunk, static_cast<size_t>(n));
+  }
   if (f.error() != QFileDevice::NoError) return std::nullopt;
-  return std::string(data.constData(), static_cast<size_t>(data.size()));
+  return data;
 }
 
 std::optional<std::vector<std::string>> readLines(const QString& path) {

@@ -3,6 +3,7 @@
 // whose file names ignore case and use "\" between folders; a game folder
 // copied from such a system must just work.
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <string>
@@ -20,8 +21,13 @@ QString join(const QString& folder, std::string_view name);
 // True for a file (or a link to one) that is there; a folder is not a file.
 bool exists(const QString& path);
 
+// The largest file readBytes reads. Scripts, saves and configurations are
+// small; a larger file is taken as unreadable rather than held in memory
+// (the lines of a file take its size again).
+inline constexpr qint64 kMaxReadBytes = qint64{128} << 20;
+
 // Reads a whole text file as lines (CR, LF or CR LF); nullopt when it cannot
-// be read.
+// be read or is larger than kMaxReadBytes.
 std::optional<std::vector<std::string>> readLines(const QString& path);
 std::optional<std::string> readBytes(const QString& path);
 

@@ -87,9 +87,14 @@ std::string loadGame(GameState& s, const std::string& saveName) {
   s.objectList = std::move(req[2].lines);
   s.objectRecords = std::move(req[3].lines);
   // What saves interrupted by a kill left behind, now that the files they
-  // were replacing have been read.
-  files::removeLeftoverTemporaries(folder, {saveName + ".ini", saveName + ".rgs", saveName + ".nrg",
-                                            saveName + ".obz", saveName + ".obx"});
+  // were replacing have been read: beside the saved game, beside the
+  // register files `saveregs` wrote under other names (any name holding
+  // ".rgs"; each is there once it has been written).
+  std::vector<std::string> saved = {saveName + ".ini", saveName + ".rgs", saveName + ".nrg", saveName + ".obz",
+                                    saveName + ".obx"};
+  for (const QString& entry : QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files))
+    if (entry.contains(QLatin1String(".rgs"), Qt::CaseInsensitive)) saved.push_back(text::fromQString(entry));
+  files::removeLeftoverTemporaries(folder, saved);
 
   s.registerCount = s.config.registerCount().value_or(s.registerCount);
   s.takeScriptVariables();

@@ -96,6 +96,26 @@ TEST(SavedGameLoad, ClearsTemporariesLeftByInterruptedSaves) {
   EXPECT_EQ(f.read("game.rgs").size(), 251u);
 }
 
+// `saveregs` writes register files under any name holding ".rgs"; a kill
+// leaves their temporaries too. Those of a register file that is there go;
+// a name that only looks like one's temporary stays.
+TEST(SavedGameLoad, ClearsTemporariesOfOtherRegisterFiles) {
+  GameFolder f;
+  f.writeConfig("game");
+  f.writeSavedGame("game");
+  for (const char* file : {"extra.rgs", "copy.rgs.bak", "Notes.RGS", "notes.txt"}) f.writeRaw(file, "a save");
+  const char* stale[] = {"extra.rgs.AbC123", "copy.rgs.bak.q1w2e3", "Notes.RGS.zzzzzz", "notes.rgs.A1b2C3"};
+  const char* kept[] = {"ghost.rgs.AbC123", "notes.txt.AbC123", "extra.rgs.AbC12", "extra.rgsAbC123"};
+  for (const char* name : stale) f.writeRaw(name, "half a save");
+  for (const char* name : kept) f.writeRaw(name, "keep me");
+  GameState s;
+  s.paths.gameFolder = f.path();
+  ASSERT_EQ(loadGame(s, "game"), "");
+  for (const char* name : stale) EXPECT_FALSE(f.exists(name)) << name;
+  for (const char* name : kept) EXPECT_EQ(f.readRaw(name), "keep me") << name;
+  for (const char* file : {"extra.rgs", "copy.rgs.bak", "Notes.RGS", "notes.txt"}) EXPECT_EQ(f.readRaw(file), "a save");
+}
+
 // A load that fails leaves everything on disk as it was.
 TEST(SavedGameLoad, AFailedLoadLeavesTemporariesAlone) {
   GameFolder f;
