@@ -13,6 +13,7 @@
 
 using namespace corvant;
 
+#ifdef CORVANT_LIBFUZZER
 namespace {
 
 uint32_t bigEndian(const uint8_t* p) {
@@ -37,7 +38,6 @@ void mendChunkCrcs(uint8_t* data, size_t size) {
 
 }  // namespace
 
-#ifdef CORVANT_LIBFUZZER
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int /*seed*/) {

@@ -28,4 +28,10 @@ build-asan/corvant-check examples/demo
 phase "tests"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+phase "fuzz"
+# Each fuzz target briefly with libFuzzer, in its own clang build (only the
+# sources the targets reach): a target that no longer builds, or crashes
+# within seconds, fails here. The committed corpora also ran above, as the
+# tests labelled "fuzz", under this build's sanitizers.
+bash scripts/fuzz.sh all 3
 phase "done"
