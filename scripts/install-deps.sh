@@ -16,6 +16,9 @@ PACKAGES=(
   xvfb xauth libx11-dev libxext-dev libxtst-dev
   libcpp-httplib-dev libsodium-dev libqt6sql6-sqlite libqt6sql6-psql postgresql wrk
   libcurl4-openssl-dev
+  # The fuzz targets: clang with libFuzzer's runtime (only recommended by
+  # clang, so named here), llvm-symbolizer for readable reports, zlib.
+  clang libclang-rt-14-dev llvm-14 zlib1g-dev
   # Reading aloud: Qt TextToSpeech and its speech-dispatcher plugin; the
   # speech-dispatcher service itself is the player's choice at run time.
   qt6-speech-dev qt6-speech-speechd-plugin

@@ -1,13 +1,15 @@
 #!/bin/bash
 # Builds everything once, with AddressSanitizer and UndefinedBehaviorSanitizer
-# and warnings as errors, and runs the whole test suite on that build.
+# and warnings as errors, and runs the whole test suite on that build; then
+# two small builds of their own: the code with threads under ThreadSanitizer,
+# and the fuzz targets under libFuzzer for a few seconds each.
 #
-# One build, not a plain one and a sanitized one: the tests are the same, and
-# a second build doubled the time of every run. -O1 is what the sanitizers are
-# meant to run at, and line tables (-g1) are all their reports need; full debug
-# information and -O2 made the test files three times slower to compile.
-# Assertions stay on. The benchmarks are compiled so they keep building, but
-# not run: timings under a sanitizer mean nothing.
+# One build of everything, not a plain one and a sanitized one: the tests are
+# the same, and a second build doubled the time of every run. -O1 is what the
+# sanitizers are meant to run at, and line tables (-g1) are all their reports
+# need; full debug information and -O2 made the test files three times slower
+# to compile. Assertions stay on. The benchmarks are compiled so they keep
+# building, but not run: timings under a sanitizer mean nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy CORVANT_NO_DIALOGS=1
@@ -40,4 +42,10 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build-tsan --target corvant_server_tests corvant_http_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan/suppressions.txt" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(server|online)$'
+phase "fuzz"
+# Each fuzz target briefly with libFuzzer, in its own clang build (only the
+# sources the targets reach): a target that no longer builds, or crashes
+# within seconds, fails here. The committed corpora also ran above, as the
+# tests labelled "fuzz", under this build's sanitizers.
+bash scripts/fuzz.sh all 3
 phase "done"

@@ -41,6 +41,8 @@ const Endpoint* findEndpoint(std::string_view path) {
   return nullptr;
 }
 
+std::span<const Endpoint> allEndpoints() { return kEndpoints; }
+
 bool Settings::servesGame(std::string_view game) const {
   if (games.empty()) return true;
   for (const std::string& g : games)

@@ -1,6 +1,7 @@
 #pragma once
 // The endpoints the runtime calls, by path. A handler reads the decoded query
 // and answers with the reply text the runtime reads.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ struct Endpoint {
 
 // The endpoint for a path below the base path (no leading '/'), or nullptr.
 const Endpoint* findEndpoint(std::string_view path);
+// Every endpoint, in the table's order.
+std::span<const Endpoint> allEndpoints();
 
 // The reply to a request the server cannot use: the runtime shows any reply
 // that is not a success as an error, and this one says why.

@@ -5,6 +5,7 @@
 
 #include "engine/guard.h"
 #include "engine/runtime.h"
+#include "online/replies.h"
 #include "presentation/layout.h"
 #include "runtime/scripterror.h"
 #include "text/cp1252.h"
@@ -50,49 +51,24 @@ std::string bodyOrFail(const HttpReply& reply, const std::string& what) {
   return reply.body;
 }
 
-// Lines split at CR LF, CR or LF; a break at the very end opens no line.
-std::vector<std::string> splitLines(const std::string& body) {
-  std::vector<std::string> lines;
-  std::string::size_type start = 0;
-  while (start < body.size()) {
-    const auto end = body.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(body.substr(start));
-      break;
-    }
-    lines.push_back(body.substr(start, end - start));
-    start = end + (body.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
-  return lines;
-}
-
 void takeParticipants(Runtime& rt, const std::vector<std::string>& lines) {
-  // Anything but a bare "*" first (a refusal, an empty reply) keeps the list.
-  if (lines.empty() || lines.front() != "*") return;
+  const auto participants = readParticipants(lines);
+  if (!participants) return;
   QStringList people;
-  for (auto it = lines.begin() + 1; it != lines.end(); ++it) people << text::toQString(*it);
+  for (const std::string& p : *participants) people << text::toQString(p);
   rt.stage.chat.Parts.setItems(people);
 }
 
 void append(RichTextArea& texto, const std::string& line) { texto.appendLine({text::toQString(line)}); }
 
-// Three lines a message: "*|" and its number, the sender, the text. The
-// messages come in ascending number; one numbered below the last shown
-// means the reply is not what it should be, and reading stops there.
 void takeMessages(Runtime& rt, const std::vector<std::string>& lines) {
   RichTextArea& texto = rt.stage.chat.Texto;
   long long& last = rt.state.online.multiplayer.lastMessage;
-  const auto line = [&lines](std::size_t i) { return i < lines.size() ? lines[i] : std::string(); };
-  for (std::size_t i = 0; i < lines.size(); i += 3) {
-    const std::string& header = lines[i];
-    if (header.size() < 2 || header[0] != '*' || header[1] != '|') break;
-    const long long number = text::parseIntOr(std::string_view(header).substr(2), 0);
-    if (number < last) break;
-    const std::string sender = line(i + 1), said = line(i + 2);
-    if (!sender.empty()) texto.appendLine({text::toQString(sender), true, linkColour(rt)});
-    if (!said.empty()) append(texto, said);
-    if (!sender.empty()) append(texto, "");
-    last = number;
+  for (const ChatMessage& m : readChatMessages(lines, last)) {
+    if (!m.sender.empty()) texto.appendLine({text::toQString(m.sender), true, linkColour(rt)});
+    if (!m.said.empty()) append(texto, m.said);
+    if (!m.sender.empty()) append(texto, "");
+    last = m.number;
     texto.scrollToEnd();
   }
 }
@@ -118,11 +94,11 @@ void pollChat(Runtime& rt) {
   Waiting waiting(chat.polling);
   HttpClient& http = client(rt);
 
-  takeParticipants(rt, splitLines(bodyOrFail(http.get(chatAddress(rt, "MPgetjgs.php")), "participants")));
+  takeParticipants(rt, replyLines(bodyOrFail(http.get(chatAddress(rt, "MPgetjgs.php")), "participants")));
   rt.pumpEvents();
   const std::string since = text::intToText(rt.state.online.multiplayer.lastMessage);
   const auto messages =
-      splitLines(bodyOrFail(http.get(chatAddress(rt, "MPgetmsg.php") + "&NuMsg=" + since), "messages"));
+      replyLines(bodyOrFail(http.get(chatAddress(rt, "MPgetmsg.php") + "&NuMsg=" + since), "messages"));
   rt.pumpEvents();
   takeMessages(rt, messages);
 }

@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "online/endpoints.h"
 #include "online/onlineregisters.h"
+#include "online/replies.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 
@@ -45,14 +46,6 @@ void countNotes(Runtime& rt) {
   online::requiredRegister(rt, r + 1).assign(1, '0');
 }
 
-// The server keeps a note as it was posted; older ones end in "§" markers
-// and blanks, which are no part of the text.
-std::string noteText(std::string_view reply) {
-  std::string note = text::trim(reply);
-  while (!note.empty() && (note.back() == '\xA7' || note.back() == ' ')) note.pop_back();
-  return note;
-}
-
 void loadNote(Runtime& rt) {
   const int r = text::parseIntOr(valueParam(rt, 2), 0);
   online::requiredRegister(rt, r);
@@ -60,7 +53,7 @@ void loadNote(Runtime& rt) {
   const std::string url = endpointUrl(s.online, "ONloadnota.php",
                                       {{"Pfx", s.saveName()}, {"Cat", valueParam(rt, 3)}, {"Num", valueParam(rt, 1)}});
   const std::string reply = online::getOrFail(rt.http, url, "ONloadnota.php");
-  online::requiredRegister(rt, r) = noteText(reply);
+  online::requiredRegister(rt, r) = online::noteText(reply);
 }
 
 // clang-format off

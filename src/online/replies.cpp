@@ -1,5 +1,6 @@
 #include "online/replies.h"
 
+#include "text/numbers.h"
 #include "text/strings.h"
 
 namespace corvant::online {
@@ -65,6 +66,46 @@ CloudDownload readCloudDownload(std::string_view reply) {
   save.objectRecords.assign(lines.begin() + static_cast<long>(i + 4), lines.end());
   out.save = std::move(save);
   return out;
+}
+
+std::vector<std::string> replyLines(std::string_view body) {
+  std::vector<std::string> lines;
+  std::string_view::size_type start = 0;
+  while (start < body.size()) {
+    const auto end = body.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(body.substr(start));
+      break;
+    }
+    lines.emplace_back(body.substr(start, end - start));
+    start = end + (body.substr(end, 2) == "\r\n" ? 2 : 1);
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> readParticipants(const std::vector<std::string>& lines) {
+  if (lines.empty() || lines.front() != "*") return std::nullopt;
+  return std::vector<std::string>(lines.begin() + 1, lines.end());
+}
+
+std::vector<ChatMessage> readChatMessages(const std::vector<std::string>& lines, long long last) {
+  std::vector<ChatMessage> messages;
+  const auto line = [&lines](std::size_t i) { return i < lines.size() ? lines[i] : std::string(); };
+  for (std::size_t i = 0; i < lines.size(); i += 3) {
+    const std::string& header = lines[i];
+    if (header.size() < 2 || header[0] != '*' || header[1] != '|') break;
+    const long long number = text::parseIntOr(std::string_view(header).substr(2), 0);
+    if (number < last) break;
+    messages.push_back({number, line(i + 1), line(i + 2)});
+    last = number;
+  }
+  return messages;
+}
+
+std::string noteText(std::string_view reply) {
+  std::string note = text::trim(reply);
+  while (!note.empty() && (note.back() == '\xA7' || note.back() == ' ')) note.pop_back();
+  return note;
 }
 
 }  // namespace corvant::online

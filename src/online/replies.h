@@ -41,4 +41,27 @@ struct CloudDownload {
 };
 CloudDownload readCloudDownload(std::string_view reply);
 
+// A reply's lines, split at CR LF, CR or LF; a break at the very end opens
+// no line.
+std::vector<std::string> replyLines(std::string_view body);
+
+// The chat's participants: the lines after a bare "*". Any other first line
+// (a refusal, an empty reply) gives nothing, and the list shown stays.
+std::optional<std::vector<std::string>> readParticipants(const std::vector<std::string>& lines);
+
+// The chat's new messages, three lines each: "*|" and its number, the
+// sender, the text (lines the reply does not reach are empty). They come in
+// ascending number from `last`, the last one shown; a header of another
+// shape, or one numbered below the message before it, means the reply is not
+// what it should be, and reading stops there.
+struct ChatMessage {
+  long long number = 0;
+  std::string sender, said;
+};
+std::vector<ChatMessage> readChatMessages(const std::vector<std::string>& lines, long long last);
+
+// A note as the server keeps it: older ones end in "\xA7" markers and
+// blanks, which are no part of the text.
+std::string noteText(std::string_view reply);
+
 }  // namespace corvant::online
