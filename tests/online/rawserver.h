@@ -15,6 +15,21 @@
 
 namespace corvant::testing {
 
+// A socket listening on a free port of `address` (in host order); its port
+// is written to `port`.
+inline int listeningSocket(in_addr_t address, int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(address);
+  socklen_t size = sizeof addr;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  listen(fd, 4);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
 class RawServer {
  public:
   enum class Mode { Answer, Stall, Flood };
@@ -23,15 +38,7 @@ class RawServer {
       : RawServer(mode, std::vector<std::string>{std::move(answer)}) {}
   explicit RawServer(std::vector<std::string> answers) : RawServer(Mode::Answer, std::move(answers)) {}
   RawServer(Mode mode, std::vector<std::string> answers) : mode_(mode), answers_(std::move(answers)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 4);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size);
-    port_ = ntohs(addr.sin_port);
+    fd_ = listeningSocket(INADDR_LOOPBACK, port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~RawServer() {
