@@ -146,7 +146,10 @@ FittedFrame::~FittedFrame() { release(); }
 void FittedFrame::enlarge(double scale, QSize game, bool smooth) {
   if (!frame_) return;
   if (!enlarged_) {
-    QWidget* focus = QApplication::focusWidget();
+    // The window's own record of the widget with the keys: the
+    // application's is empty while the window is not active, as it may not
+    // be while it changes to the whole screen.
+    QWidget* focus = window_.focusWidget();
     const bool keepFocus = focus && (focus == frame_ || frame_->isAncestorOf(focus));
     if (keptOut_) {
       for (QWidget* w : keptOut_()) {
@@ -187,7 +190,7 @@ void FittedFrame::enlarge(double scale, QSize game, bool smooth) {
 void FittedFrame::release() {
   if (!enlarged_) return;
   // The view has the keys for the widget inside that has them.
-  QWidget* focus = frame_ && view_->hasFocus() ? frame_->focusWidget() : nullptr;
+  QWidget* focus = frame_ && window_.focusWidget() == view_ ? frame_->focusWidget() : nullptr;
   const bool keepFocus = focus && (focus == frame_ || frame_->isAncestorOf(focus));
   // The proxy stays: this may run while it passes on an event (a click
   // that shows the browser), and it goes on using itself after.

@@ -308,6 +308,43 @@ TEST_F(ScaledGame, TheInputBoxTakesTypingOnTheWholeScreen) {
   EXPECT_EQ(st.Input.text(), QStringLiteral("ABRE A PORTA"));
 }
 
+// A window is not active for a moment while it changes to the whole screen
+// (on X, without a window manager, it is mapped anew): the box that had the
+// keys still has them when the window is active again, both ways.
+TEST_F(ScaledGame, TheInputBoxKeepsTheKeysThroughAWindowThatWasNotActive) {
+  TForm1& w = p->window();
+  Stage& st = p->rt().stage;
+  st.Input.setGeometry(10, 70, 120, 20);
+  st.Input.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  st.Input.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Input->hasFocus(); }));
+  QWidget other;
+  other.show();
+  const auto elsewhere = [&] {
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+  };
+  const auto back = [&] {
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  };
+  elsewhere();
+  toggleFullScreen(w, true);
+  ASSERT_GT(w.fittedScale(), 1.0);
+  back();
+  EXPECT_TRUE(w.Input->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "abre");
+  elsewhere();
+  toggleFullScreen(w, false);
+  back();
+  EXPECT_TRUE(w.Input->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), " a porta");
+  EXPECT_EQ(st.Input.text(), QStringLiteral("ABRE A PORTA"));
+}
+
 // Pictures drawn larger than their pixels (here a surface stretched four
 // times, and the window's own scale on top) keep whole pixels: only the
 // picture's own colours show. Smoothing blends them.
