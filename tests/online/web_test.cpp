@@ -25,15 +25,9 @@ using testing::WebGame;
 
 // A port nothing listens on.
 std::string closedAddress() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof addr;
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  int port = 0;
+  close(testing::listeningSocket(INADDR_LOOPBACK, port));
+  return "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
 class Web : public WebGame {

@@ -276,11 +276,8 @@ TEST_F(ScaledGame, TheHtmlPageAndTheVideoShowTheGameAtItsOwnScale) {
   }
 }
 
-// The input box keeps the keys when the game is enlarged and when it comes
-// back to its window, and a click on it in between lands in it.
-TEST_F(ScaledGame, TheInputBoxTakesTypingOnTheWholeScreen) {
-  TForm1& w = p->window();
-  Stage& st = p->rt().stage;
+// Shows the game's input box in an active window, with the keys.
+void focusInputBox(TForm1& w, Stage& st) {
   st.Input.setGeometry(10, 70, 120, 20);
   st.Input.show();
   // Only the active window's widgets have the keys.
@@ -288,6 +285,14 @@ TEST_F(ScaledGame, TheInputBoxTakesTypingOnTheWholeScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   st.Input.setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.Input->hasFocus(); }));
+}
+
+// The input box keeps the keys when the game is enlarged and when it comes
+// back to its window, and a click on it in between lands in it.
+TEST_F(ScaledGame, TheInputBoxTakesTypingOnTheWholeScreen) {
+  TForm1& w = p->window();
+  Stage& st = p->rt().stage;
+  ASSERT_NO_FATAL_FAILURE(focusInputBox(w, st));
   toggleFullScreen(w, true);
   ASSERT_GT(w.fittedScale(), 1.0);
   EXPECT_TRUE(w.Input->hasFocus());
@@ -314,12 +319,7 @@ TEST_F(ScaledGame, TheInputBoxTakesTypingOnTheWholeScreen) {
 TEST_F(ScaledGame, TheInputBoxKeepsTheKeysThroughAWindowThatWasNotActive) {
   TForm1& w = p->window();
   Stage& st = p->rt().stage;
-  st.Input.setGeometry(10, 70, 120, 20);
-  st.Input.show();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  st.Input.setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Input->hasFocus(); }));
+  ASSERT_NO_FATAL_FAILURE(focusInputBox(w, st));
   QWidget other;
   other.show();
   const auto elsewhere = [&] {
